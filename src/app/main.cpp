@@ -1,0 +1,154 @@
+// projector: plays self-running demonstration shows, in a window or headless.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "app/command_line.h"
+#include "display/presenter.h"
+#include "platform/common/dos_file_system.h"
+#include "platform/headless/headless_host.h"
+#include "script/script_state.h"
+#include "sound/speaker_recorder.h"
+#include "startup/entry.h"
+#include "startup/projector.h"
+#ifdef PROJECTOR_HAVE_SDL
+#include "platform/sdl/desktop_host.h"
+#endif
+
+namespace {
+
+using namespace projector;
+
+constexpr int kUsageError = 2;
+
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool fitsEightDotThree(const std::string& name) {
+  const auto dot = name.find('.');
+  const std::string stem = name.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  return !stem.empty() && stem.size() <= 8 && ext.size() <= 3 && ext.find('.') == std::string::npos;
+}
+
+int fail(const std::string& message) {
+  std::cerr << "projector: " << message << "\n";
+  return kUsageError;
+}
+
+int run(const CommandLine& cl) {
+  ShowSetup setup;
+  std::filesystem::path showFolder = cl.dir;
+  if (cl.playFile) {
+    const std::filesystem::path file(*cl.playFile);
+    if (file.has_parent_path()) showFolder = file.parent_path();
+    const std::string name = file.filename().string();
+    if (!fitsEightDotThree(name))
+      return fail("--play needs a DOS 8.3 file name (at most 8 characters, a point, 3 more): " + name);
+    setup.playName = name;
+  }
+  if (cl.scriptFile) {
+    std::vector<uint8_t> bytes;
+    if (!readFile(*cl.scriptFile, bytes)) return fail("cannot read the show-script file " + *cl.scriptFile);
+    if (bytes.size() > kScriptAreaBytes)
+      return fail("the show-script file " + *cl.scriptFile + " has " + std::to_string(bytes.size()) +
+                  " bytes; the script area holds " + std::to_string(kScriptAreaBytes));
+    setup.scriptBytes = std::move(bytes);
+  }
+
+  DriveMap drives;
+  drives.currentDrive = 'C';
+  drives.folders['C'] = showFolder;
+  for (const auto& [letter, folder] : cl.drives) drives.folders[letter] = folder;
+  std::unique_ptr<FileSystem> files = makeDosFileSystem(drives);
+
+  std::unique_ptr<HeadlessHost> headless;
+  std::unique_ptr<SpeakerRecorder> recorder;
+#ifdef PROJECTOR_HAVE_SDL
+  std::unique_ptr<DesktopHost> desktop;
+#endif
+  HostServices services;
+  if (cl.headless) {
+    HeadlessSettings settings;
+    settings.maxTicks = cl.maxTicks;
+    if (cl.keysFile) {
+      std::ifstream in(*cl.keysFile);
+      if (!in) return fail("cannot read the key script " + *cl.keysFile);
+      std::stringstream text;
+      text << in.rdbuf();
+      std::string error;
+      auto keys = parseKeyScript(text.str(), error);
+      if (!keys) return fail(*cl.keysFile + ": " + error);
+      settings.keys = std::move(*keys);
+    }
+    headless = std::make_unique<HeadlessHost>(std::move(settings));
+    recorder = std::make_unique<SpeakerRecorder>();
+    services = {headless.get(), headless.get(), headless.get(), recorder.get(), files.get(), headless.get()};
+  } else {
+#ifdef PROJECTOR_HAVE_SDL
+    DesktopSettings settings{cl.scale, cl.aspect, cl.fullscreen, cl.smooth, cl.mute};
+    std::string error;
+    desktop = makeDesktopHost(settings, error);
+    if (!desktop) {
+      std::cout << "\r\nDemo requires VGA graphics\r\n" << std::flush;
+      std::cerr << "projector: " << error << "; use --headless to run without a window\n";
+      return 253;
+    }
+    services = desktop->services(*files);
+#else
+    std::cout << "\r\nDemo requires VGA graphics\r\n" << std::flush;
+    std::cerr << "projector: this build has no desktop host; use --headless to run without a window\n";
+    return 253;
+#endif
+  }
+
+  auto p = std::make_unique<Projector>(services, cl.ega ? DisplayKind::Ega : DisplayKind::Vga);
+  std::ofstream frameLog;
+  if (cl.frameLog) {
+    frameLog.open(*cl.frameLog, std::ios::binary);
+    if (!frameLog) return fail("cannot write the frame log " + *cl.frameLog);
+    p->stats.frameLog = &frameLog;
+  }
+
+  const int status = runProjector(*p, cl.tail, setup);
+
+  bool written = true;
+  if (cl.dumpScreen) {
+    const std::vector<uint8_t> indices = visibleIndices(p->video, p->displayKind);
+    std::ofstream out(*cl.dumpScreen, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(indices.data()), static_cast<std::streamsize>(indices.size()));
+    written = written && static_cast<bool>(out);
+  }
+  if (cl.screenshot) written = writeScreenshotPng(p->video, p->displayKind, *cl.screenshot) && written;
+  if (cl.audioFile && recorder) written = recorder->writeWav(*cl.audioFile, p->now()) && written;
+  if (cl.statsFile) written = writeStatsJson(*p, status, *cl.statsFile) && written;
+  if (!written) std::cerr << "projector: could not write every output file asked for\n";
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const auto cl = parseCommandLine(args, error);
+  if (!cl) return fail(error);
+  if (cl->help) {
+    std::cout << usageText();
+    return 0;
+  }
+  if (cl->version) {
+    std::cout << "projector " << "0.1.0" << "\n";
+    return 0;
+  }
+  return run(*cl);
+}

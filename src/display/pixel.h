@@ -1,0 +1,29 @@
+#pragma once
+// Single pixels on the visible page, for the message band, the overlay and the zoom box.
+
+#include <cstdint>
+
+namespace projector {
+
+struct Projector;
+
+struct PixelAddress {
+  uint16_t rowOffset;   // y * 80
+  uint16_t byteColumn;  // x / 8
+  uint8_t bitIndex;     // x % 8 (0 = leftmost, bit 7 of the byte)
+  uint16_t byteOffset;  // y * 80 + x / 8
+};
+
+inline PixelAddress pixelAddress(uint16_t x, uint16_t y) {
+  const auto row = static_cast<uint16_t>(y * 80);
+  const auto column = static_cast<uint16_t>(x / 8);
+  return {row, column, static_cast<uint8_t>(x % 8), static_cast<uint16_t>(row + column)};
+}
+inline uint16_t nextRow(uint16_t rowOffset) { return static_cast<uint16_t>(rowOffset + 80); }
+inline uint16_t previousRow(uint16_t rowOffset) { return static_cast<uint16_t>(rowOffset - 80); }
+
+// Sets pixel (x, y) of the visible page to a colour index, leaving the byte's other pixels.
+// A pixel outside the visible page is not drawn.
+void plotPixel(Projector& p, uint16_t x, uint16_t y, uint8_t colour);
+
+}  // namespace projector

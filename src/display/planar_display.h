@@ -1,0 +1,191 @@
+#pragma once
+// Software model of the EGA/VGA planar display: four 64 KB planes, the four latches, the
+// sequencer map mask and the graphics controller (set/reset, rotate, function, read map,
+// read and write modes, colour compare, bit mask), the attribute palette with its border and
+// colour select, and the 256-entry DAC. It is the single source of truth for the picture;
+// presenters turn its visible page into RGB.
+
+#include <array>
+#include <cstdint>
+
+namespace projector {
+
+enum class DisplayKind : uint8_t { Ega = 0, Vga = 1 };
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kBytesPerRow = 80;
+inline int visibleRows(DisplayKind kind) { return kind == DisplayKind::Vga ? 480 : 350; }
+
+enum class RasterOp : uint8_t { Replace = 0, And = 1, Or = 2, Xor = 3 };
+
+class PlanarDisplay {
+ public:
+  static constexpr uint32_t kPlaneBytes = 65536;
+  static constexpr uint16_t kStagingStart = 38400;  // off-screen rows used for latched copies
+
+  PlanarDisplay() { reset(); }
+
+  // Back to the power-on state of a freshly set graphics mode: planes cleared, resting state.
+  void reset();
+
+  // A CPU read: loads the latches from all four planes and returns the selected data.
+  uint8_t read(uint16_t offset) {
+    for (int k = 0; k < 4; ++k) latch_[k] = planes_[k][offset];
+    if (readMode_ == 0) return latch_[readMap_ & 3];
+    uint8_t match = 0xFF;  // read mode 1: colour compare over the planes that are cared for
+    for (int k = 0; k < 4; ++k) {
+      if (!(colorDontCare_ & (1 << k))) continue;
+      const uint8_t want = (colorCompare_ & (1 << k)) ? 0xFF : 0x00;
+      match &= static_cast<uint8_t>(~(latch_[k] ^ want));
+    }
+    return match;
+  }
+
+  // A CPU write through the current write mode, function, bit mask and map mask.
+  void write(uint16_t offset, uint8_t data) {
+    if (writeMode_ == 1) {
+      for (int k = 0; k < 4; ++k)
+        if (mapMask_ & (1 << k)) planes_[k][offset] = latch_[k];
+      return;
+    }
+    const uint8_t rotated = rotate(data);
+    uint8_t mask = bitMask_;
+    if (writeMode_ == 3) mask &= rotated;
+    for (int k = 0; k < 4; ++k) {
+      if (!(mapMask_ & (1 << k))) continue;
+      uint8_t value;
+      switch (writeMode_) {
+        case 0:
+          value = (enableSetReset_ & (1 << k)) ? ((setReset_ & (1 << k)) ? 0xFF : 0x00) : rotated;
+          break;
+        case 2:
+          value = (data & (1 << k)) ? 0xFF : 0x00;
+          break;
+        default:  // write mode 3
+          value = (setReset_ & (1 << k)) ? 0xFF : 0x00;
+          break;
+      }
+      const uint8_t result = apply(value, latch_[k]);
+      planes_[k][offset] = static_cast<uint8_t>((result & mask) | (latch_[k] & ~mask));
+    }
+  }
+
+  // Registers (sequencer index 2; graphics controller indices 0..8).
+  void setMapMask(uint8_t mask) { mapMask_ = mask & 0x0F; }
+  void setSetReset(uint8_t value) { setReset_ = value & 0x0F; }
+  void setEnableSetReset(uint8_t value) { enableSetReset_ = value & 0x0F; }
+  void setColorCompare(uint8_t value) { colorCompare_ = value & 0x0F; }
+  void setDataRotate(uint8_t value) {  // index 3: bits 0..2 rotate count, bits 3..4 function
+    rotateCount_ = value & 7;
+    function_ = static_cast<RasterOp>((value >> 3) & 3);
+  }
+  void setReadMap(uint8_t plane) { readMap_ = plane & 3; }
+  void setMode(uint8_t value) {  // index 5: bits 0..1 write mode, bit 3 read mode
+    writeMode_ = value & 3;
+    readMode_ = (value >> 3) & 1;
+  }
+  void setColorDontCare(uint8_t value) { colorDontCare_ = value & 0x0F; }
+  void setBitMask(uint8_t mask) { bitMask_ = mask; }
+
+  uint8_t mapMask() const { return mapMask_; }
+  uint8_t readMap() const { return readMap_; }
+  uint8_t bitMask() const { return bitMask_; }
+  uint8_t writeMode() const { return writeMode_; }
+  uint8_t readMode() const { return readMode_; }
+  RasterOp function() const { return function_; }
+  uint8_t latch(int plane) const { return latch_[plane & 3]; }
+
+  // True in the resting state that drawing operations expect between operations.
+  bool atRest() const {
+    return writeMode_ == 0 && readMode_ == 0 && function_ == RasterOp::Replace &&
+           bitMask_ == 0xFF && mapMask_ == 0x0F && rotateCount_ == 0 && enableSetReset_ == 0;
+  }
+
+  // Direct plane access for presenters, tests and the band save (not a CPU access: no latches).
+  uint8_t planeByte(int plane, uint16_t offset) const { return planes_[plane & 3][offset]; }
+  void setPlaneByte(int plane, uint16_t offset, uint8_t value) { planes_[plane & 3][offset] = value; }
+  const std::array<uint8_t, kPlaneBytes>& plane(int k) const { return planes_[k & 3]; }
+
+  // Colour index (0..15) of pixel (x, y) of the page at plane offset 0.
+  uint8_t pixel(int x, int y) const {
+    const uint32_t offset = static_cast<uint32_t>(y * kBytesPerRow + x / 8);
+    const int bit = 7 - (x % 8);
+    uint8_t colour = 0;
+    for (int k = 0; k < 4; ++k) colour |= static_cast<uint8_t>(((planes_[k][offset] >> bit) & 1) << k);
+    return colour;
+  }
+
+  // Attribute controller: 16 palette registers, the border (overscan) colour, the colour
+  // select register and the paging mode (16 pages of 16 DAC entries when set).
+  void setPaletteRegister(int index, uint8_t value) { paletteRegisters_[index & 15] = value & 0x3F; }
+  uint8_t paletteRegister(int index) const { return paletteRegisters_[index & 15]; }
+  void setBorder(uint8_t value) { border_ = value; }
+  uint8_t border() const { return border_; }
+  void setColourPaging16(bool on) { paging16_ = on; }
+  bool colourPaging16() const { return paging16_; }
+  void setColourPage(uint8_t page) { colourPage_ = page; }
+  uint8_t colourPage() const { return colourPage_; }
+
+  // DAC: 256 entries of 6-bit red, green, blue, written through an auto-incrementing index.
+  void setDacWriteIndex(uint8_t index) {
+    dacIndex_ = index;
+    dacComponent_ = 0;
+  }
+  void writeDacData(uint8_t value) {
+    dac_[dacIndex_][dacComponent_] = value & 0x3F;
+    if (++dacComponent_ == 3) {
+      dacComponent_ = 0;
+      dacIndex_ = static_cast<uint8_t>(dacIndex_ + 1);
+    }
+  }
+  void setDacEntry(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
+    dac_[index] = {static_cast<uint8_t>(r & 0x3F), static_cast<uint8_t>(g & 0x3F),
+                   static_cast<uint8_t>(b & 0x3F)};
+  }
+  const std::array<uint8_t, 3>& dacEntry(uint8_t index) const { return dac_[index]; }
+
+  // The DAC entry that colour index c shows, through the palette register and colour select.
+  uint8_t dacIndexOf(uint8_t colour) const {
+    const uint8_t reg = paletteRegisters_[colour & 15];
+    if (paging16_) return static_cast<uint8_t>(((colourPage_ & 0x0F) << 4) | (reg & 0x0F));
+    return static_cast<uint8_t>(((colourPage_ & 0x0C) << 4) | (reg & 0x3F));
+  }
+
+ private:
+  uint8_t rotate(uint8_t data) const {
+    if (rotateCount_ == 0) return data;
+    return static_cast<uint8_t>((data >> rotateCount_) | (data << (8 - rotateCount_)));
+  }
+  uint8_t apply(uint8_t value, uint8_t latch) const {
+    switch (function_) {
+      case RasterOp::And: return value & latch;
+      case RasterOp::Or: return value | latch;
+      case RasterOp::Xor: return value ^ latch;
+      default: return value;
+    }
+  }
+
+  std::array<std::array<uint8_t, kPlaneBytes>, 4> planes_{};
+  std::array<uint8_t, 4> latch_{};
+  uint8_t mapMask_ = 0x0F;
+  uint8_t setReset_ = 0;
+  uint8_t enableSetReset_ = 0;
+  uint8_t colorCompare_ = 0;
+  uint8_t rotateCount_ = 0;
+  RasterOp function_ = RasterOp::Replace;
+  uint8_t readMap_ = 0;
+  uint8_t writeMode_ = 0;
+  uint8_t readMode_ = 0;
+  uint8_t colorDontCare_ = 0x0F;
+  uint8_t bitMask_ = 0xFF;
+
+  std::array<uint8_t, 16> paletteRegisters_{};
+  uint8_t border_ = 0;
+  bool paging16_ = false;
+  uint8_t colourPage_ = 0;
+  std::array<std::array<uint8_t, 3>, 256> dac_{};
+  uint8_t dacIndex_ = 0;
+  uint8_t dacComponent_ = 0;
+};
+
+}  // namespace projector

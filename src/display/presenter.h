@@ -1,0 +1,40 @@
+#pragma once
+// Turns the visible page of the planar model into pictures: colour indices, or RGB through the
+// palette registers and the DAC (VGA) or the EGA colour bits (EGA). Called only between
+// engine operations, so a rectangle is never seen half drawn.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "display/planar_display.h"
+
+namespace projector {
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+// 6-bit component to 8 bits, so that 63 becomes 255.
+inline uint8_t scale6To8(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+
+// Colour of one EGA palette value (bits 0..2 blue, green, red at 2/3, bits 3..5 at 1/3).
+Rgb egaColour(uint8_t value);
+Rgb colourOf(const PlanarDisplay& display, DisplayKind kind, uint8_t colourIndex);
+
+// The visible page as one colour index per pixel, row-major, 640 x visibleRows(kind).
+std::vector<uint8_t> visibleIndices(const PlanarDisplay& display, DisplayKind kind);
+// The visible page as packed RGB, 3 bytes per pixel.
+std::vector<uint8_t> visibleRgb(const PlanarDisplay& display, DisplayKind kind);
+
+// Writes the visible page as a PNG at its stored size. The pixel aspect of the display kind
+// (square on VGA, 35/48 wide-to-tall on EGA) goes into the pHYs chunk. False on failure.
+bool writeScreenshotPng(const PlanarDisplay& display, DisplayKind kind, const std::string& path);
+
+// Any RGB picture as a PNG (for difference pictures of tests and tools).
+bool writeRgbPng(const std::string& path, int width, int height, std::span<const uint8_t> rgb,
+                 uint32_t pixelsPerMetreX = 0, uint32_t pixelsPerMetreY = 0);
+
+}  // namespace projector

@@ -1,0 +1,30 @@
+#pragma once
+// The desktop host: a real window with sound and keys, paced on the real clock.
+
+#include <memory>
+#include <string>
+
+#include "startup/host_services.h"
+
+namespace projector {
+
+struct DesktopSettings {
+  int scale = 0;          // 0: the largest integer factor that fits the screen
+  bool aspect = true;     // show the display's own pixel aspect
+  bool fullscreen = false;
+  bool smooth = false;    // linear scaling instead of nearest-neighbour
+  bool mute = false;
+};
+
+class DesktopHost {
+ public:
+  virtual ~DesktopHost() = default;
+  // The services for the engine; `files` and the display model stay owned by the caller.
+  virtual HostServices services(FileSystem& files) = 0;
+};
+
+// Opens the window (lazily, at the first graphics mode) and the audio device. Returns nothing
+// when no display can be used; `error` then says why.
+std::unique_ptr<DesktopHost> makeDesktopHost(const DesktopSettings& settings, std::string& error);
+
+}  // namespace projector

@@ -1,0 +1,15 @@
+#pragma once
+// Variables 27..33 mirror fields of the current sequence header.
+
+namespace projector {
+
+struct Projector;
+
+// Header -> variables 27..33 (only the 16-bit numbers; low bytes for 31 and 33).
+void publishSequenceVariables(Projector& p);
+// After a sequence has become current: full play range, publish, key copy, clear key bytes.
+void resetSequenceState(Projector& p);
+// Variables 27..33 -> header, with the play-range clamp.
+void applySequenceVariables(Projector& p);
+
+}  // namespace projector

@@ -1,0 +1,58 @@
+#pragma once
+// Frame-table entries: 8 bytes each, entry n (from 1) at frameTableOffset + 8 * (n - 1).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "sequence/sequence_header.h"
+
+namespace projector {
+
+inline constexpr uint16_t kFrameEntryBytes = 8;
+
+namespace frame_kind {
+inline constexpr uint8_t kClipWindow = 0x00;
+inline constexpr uint8_t kPictureOverlapping = 0x01;
+inline constexpr uint8_t kPicture = 0x02;
+inline constexpr uint8_t kMovingObject = 0x03;
+inline constexpr uint8_t kCompanion = 0x04;
+inline constexpr uint8_t kPause = 0x05;
+inline constexpr uint8_t kPalette = 0x06;
+inline constexpr uint8_t kSaveRegion = 0x16;
+inline constexpr uint8_t kDissolve10 = 0x17;
+inline constexpr uint8_t kDissolve8 = 0x18;
+inline constexpr uint8_t kRestoreRegion = 0x19;
+inline constexpr uint8_t kDissolve4 = 0x1A;
+inline constexpr uint8_t kWait = 0x1F;
+inline constexpr uint8_t kSound = 0x20;
+inline constexpr uint8_t kNothing21 = 0x21;
+inline constexpr uint8_t kNothing22 = 0x22;
+inline constexpr uint8_t kClipWindowNoZoom = 0x24;
+inline constexpr uint8_t kLabel = 0x25;
+}  // namespace frame_kind
+
+// Offset of entry n in the bank (n = 0 counts as 1), computed in 16 bits as the format does.
+inline uint16_t frameEntryOffset(const SequenceHeader& header, uint16_t n) {
+  const uint16_t index = n == 0 ? 0 : static_cast<uint16_t>(n - 1);
+  return static_cast<uint16_t>(header.frameTableOffset() + kFrameEntryBytes * index);
+}
+
+// An entry is "in the table" when its last byte is at or before frameTableLast, and it is
+// readable only when it lies inside the loaded bytes of the bank.
+inline bool frameEntryInTable(const SequenceHeader& header, uint16_t n) {
+  const uint32_t start = frameEntryOffset(header, n);
+  return start + kFrameEntryBytes - 1 <= header.frameTableLast() &&
+         header.bank().holds(start, kFrameEntryBytes);
+}
+
+inline std::optional<std::array<uint8_t, kFrameEntryBytes>> readFrameEntry(
+    const SequenceHeader& header, uint16_t n) {
+  const uint32_t start = frameEntryOffset(header, n);
+  if (!header.bank().holds(start, kFrameEntryBytes)) return std::nullopt;
+  std::array<uint8_t, kFrameEntryBytes> entry{};
+  for (uint16_t i = 0; i < kFrameEntryBytes; ++i) entry[i] = header.bank().byte(start + i);
+  return entry;
+}
+
+}  // namespace projector

@@ -1,0 +1,20 @@
+#pragma once
+// The frame player: plays firstFrame..lastFrame of the current bank.
+
+#include <cstdint>
+
+namespace projector {
+
+struct Projector;
+
+void playSequence(Projector& p);
+void initialClipWindow(Projector& p);
+void parseFrameEntry(Projector& p);
+void playFrame(Projector& p);
+bool drawFramePicture(Projector& p, uint16_t targetArea);
+bool placeObject(Projector& p);
+bool prepareEffect(Projector& p);
+void saveRegion(Projector& p);
+bool restoreRegion(Projector& p);
+
+}  // namespace projector

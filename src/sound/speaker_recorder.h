@@ -1,0 +1,32 @@
+#pragma once
+// A tone generator that keeps its time-stamped events, so that a headless run's speaker can be
+// synthesised afterwards into a WAV file aligned with the virtual clock.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sound/tone_generator.h"
+
+namespace projector {
+
+struct SpeakerEvent {
+  enum class Kind : uint8_t { Divisor, On, Off } kind;
+  uint16_t divisor;
+  uint64_t atMicros;
+};
+
+class SpeakerRecorder : public ToneGenerator {
+ public:
+  void setDivisor(uint16_t divisor, uint64_t atMicros) override;
+  void speakerOn(uint64_t atMicros) override;
+  void speakerOff(uint64_t atMicros) override;
+  const std::vector<SpeakerEvent>& events() const { return events_; }
+  // Synthesises everything up to endMicros into a mono 16-bit WAV file. False on failure.
+  bool writeWav(const std::string& path, uint64_t endMicros) const;
+
+ private:
+  std::vector<SpeakerEvent> events_;
+};
+
+}  // namespace projector

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+
+namespace projector {
+
+// The command-line settings of the player, filled once by the option scan.
+struct ProjectorOptions {
+  uint16_t frameTimingPercent = 100;
+  uint16_t pauseTimingPercent = 100;
+  bool interruptiblePauses = true;
+  bool oneTimeExecution = false;
+  bool keyboardEnabled = true;
+  uint8_t exitKey = 0x01;  // Escape
+  bool runFromFloppy = true;
+  bool displaySequence = false;
+  bool acceleratorEnabled = true;
+  bool reportSettings = false;
+  uint8_t pauseKey = 0;  // none
+  friend bool operator==(const ProjectorOptions&, const ProjectorOptions&) = default;
+};
+
+// The calibrated delay values; speedSetting 1 means the accelerator is on (no delays).
+struct DelayValues {
+  uint16_t calibratedCount = 0;
+  uint16_t frameDelayCount = 0;
+  uint16_t normalSpeed = 0;
+  uint16_t speedSetting = 0;
+};
+
+}  // namespace projector

@@ -1,0 +1,57 @@
+#pragma once
+// The whole run's state in one object. Code takes it by reference; there are no globals, so
+// tests can build as many as they like.
+
+#include <memory>
+
+#include "display/planar_display.h"
+#include "display/screen_buffer.h"
+#include "interaction/interaction_state.h"
+#include "script/script_state.h"
+#include "sequence/bank.h"
+#include "sequence/lz_window.h"
+#include "sequence/sequence_header.h"
+#include "startup/host_services.h"
+#include "startup/options.h"
+#include "startup/run_stats.h"
+
+namespace projector {
+
+struct Projector {
+  Projector(HostServices hostServices, DisplayKind kind);
+
+  HostServices host;
+  ProjectorOptions options;
+  DisplayKind displayKind;
+  DelayValues delays;
+  bool messageReturns = false;
+
+  ScriptArea scriptArea{};
+  InterpreterState interpreter;
+  FileNameBuffer fileName;
+  SequenceImage image;
+  ScriptKeySettings keys;
+  ScriptVariables variables;
+  LzWindow lzWindow;
+
+  PlanarDisplay video;
+  ScreenBuffer screenBuffer;
+  PaletteShadows palette;
+  uint16_t messageBandTop = 191;
+  uint16_t messageBandHeight = 19;
+
+  MessageTable messages;
+  BandSave bandSave;
+  TextCursor cursor;
+  KeyQueue keyQueue;
+
+  RunStats stats;
+  uint64_t delayDeadline = 0;  // where the last delay unit ended, for drift-free chaining
+
+  // The header of the current bank: the state block that the player and its parts share.
+  SequenceHeader header() { return SequenceHeader(image.current()); }
+
+  uint64_t now() const { return host.clock->nowMicros(); }
+};
+
+}  // namespace projector
