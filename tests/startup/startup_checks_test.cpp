@@ -149,7 +149,10 @@ TEST(Entry, HostQuitEndsThroughTheExitPath) {
   HeadlessSettings settings;
   settings.maxTicks = 3;
   FakeRun r(DisplayKind::Vga, settings);
-  EXPECT_EQ(run(r, ""), 0);  // the built-in show loops until the time limit
+  // Record 2 jumps to itself: the show loops until the time limit.
+  ShowSetup setup;
+  setup.scriptBytes = std::vector<uint8_t>{3, 0, 0x10, 6, 0, 0x09, 0, 2, 0};
+  EXPECT_EQ(runProjector(r.p(), "", setup), 0);
   EXPECT_EQ(r.host.currentVideoMode(), 3);
   EXPECT_FALSE(r.host.numLock());
   EXPECT_GE(biosTicksAt(r.p().now()), 3u);
