@@ -149,10 +149,12 @@ TEST(Entry, HostQuitEndsThroughTheExitPath) {
   HeadlessSettings settings;
   settings.maxTicks = 3;
   FakeRun r(DisplayKind::Vga, settings);
-  EXPECT_EQ(run(r, ""), 0);  // the built-in show loops until the time limit
+  // Without CRED.SEQ the built-in show stops at "FILE NOT FOUND!" and the host, with no key
+  // to give, ends the run from the key wait.
+  EXPECT_EQ(run(r, ""), 0);
   EXPECT_EQ(r.host.currentVideoMode(), 3);
   EXPECT_FALSE(r.host.numLock());
-  EXPECT_GE(biosTicksAt(r.p().now()), 3u);
+  EXPECT_EQ(r.p().stats.message, 1);
 }
 
 }  // namespace
