@@ -151,10 +151,15 @@ struct Packer {
     std::vector<uint8_t> area(plain.begin() + layout.imageStart, plain.end());
     if (method.byteRuns && !area.empty()) {
       const uint8_t escape = leastFrequentByte(area, true);
-      area = encodeByteRuns(area, escape);
-      if (layout.imageStart + area.size() > Bank::kSize) return fail("the byte runs would not fit");
-      h.setRleEscape(escape);
-      h.setRleLast(static_cast<uint16_t>(layout.imageStart + area.size() - 1));
+      std::vector<uint8_t> runs = encodeByteRuns(area, escape);
+      if (runs.size() < area.size()) {
+        area = std::move(runs);
+        h.setRleEscape(escape);
+        h.setRleLast(static_cast<uint16_t>(layout.imageStart + area.size() - 1));
+      } else {
+        outcome.notes.push_back(
+            "byte runs would make the image records larger: they are left out");
+      }
     }
     if (!method.frameRuns && !method.framePairs) {
       outcome.bytes = assemble(layout.imageStart, area);
@@ -271,12 +276,15 @@ std::string verifyPacked(std::span<const uint8_t> plain, std::span<const uint8_t
     return std::string(report.stoppedStage) + " stopped at " + hex(report.stoppedOffset) + ": " +
            describeFault(report.fault);
   }
-  if (bank.extent() != plain.size()) {
+  // Stages may leave bytes of their packed input behind the unpacked image; only LZSS
+  // delivers exactly the image.
+  const bool exact = report.form == PackingForm::Lzss;
+  if (exact ? bank.extent() != plain.size() : bank.extent() < plain.size()) {
     return "unpacking gives " + std::to_string(bank.extent()) + " bytes instead of " +
            std::to_string(plain.size());
   }
   std::vector<uint8_t> expected(plain.begin(), plain.end());
-  std::vector<uint8_t> actual(bank.data(), bank.data() + bank.extent());
+  std::vector<uint8_t> actual(bank.data(), bank.data() + plain.size());
   if (report.form != PackingForm::Lzss) {
     clearPackingFields(expected);
     clearPackingFields(actual);

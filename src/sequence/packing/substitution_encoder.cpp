@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,7 +29,7 @@ class Dictionary {
  public:
   explicit Dictionary(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
 
-  // Offset of an entry holding exactly `content`, adding it when new.
+  // Offset of the entry holding exactly `content`, adding it when new.
   uint16_t offsetOf(std::string_view content) {
     if (auto it = offsets_.find(std::string(content)); it != offsets_.end()) return it->second;
     const auto offset = static_cast<uint16_t>(bytes_.size());
@@ -47,13 +48,11 @@ class Dictionary {
   std::map<std::string, uint16_t> offsets_;
 };
 
+using Candidates = std::set<std::string, std::less<>>;
+
 // Strings of the candidate lengths that repeat often enough to pay for an entry.
-void chooseEntries(std::span<const uint8_t> data, Dictionary& dictionary) {
-  struct Candidate {
-    std::string_view content;
-    int64_t gain;
-  };
-  std::vector<Candidate> candidates;
+Candidates findCandidates(std::span<const uint8_t> data) {
+  Candidates candidates;
   for (const uint32_t length : kCandidateLengths) {
     if (data.size() < length) continue;
     std::unordered_map<std::string_view, std::pair<uint32_t, size_t>> seen;  // count, last end
@@ -65,37 +64,24 @@ void chooseEntries(std::span<const uint8_t> data, Dictionary& dictionary) {
       }
     }
     for (const auto& [content, use] : seen) {
-      const int64_t gain = static_cast<int64_t>(use.first) * (length - kReferenceBytes) -
-                           static_cast<int64_t>(length + 1);
-      if (use.first >= 2 && gain > 0) candidates.push_back({content, gain});
+      if (use.first * (length - kReferenceBytes) > length + 1) candidates.emplace(content);
     }
   }
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    return a.gain != b.gain ? a.gain > b.gain : a.content < b.content;
-  });
-  for (const Candidate& c : candidates) {
-    if (dictionary.size() + c.content.size() + 1 > kDictionaryBudget) break;
-    dictionary.offsetOf(c.content);
-  }
+  return candidates;
 }
 
-std::vector<uint8_t> substitutePass(std::span<const uint8_t> data, uint8_t escape,
-                                    Dictionary& dictionary) {
-  std::vector<uint8_t> out;
-  out.reserve(data.size());
-  auto reference = [&](uint16_t offset) {
-    out.push_back(escape);
-    out.push_back(static_cast<uint8_t>(offset & 0xFF));
-    out.push_back(static_cast<uint8_t>(offset >> 8));
-  };
+// Walks `data` replacing the longest known string at each position; `use` is called with
+// each replaced string (or the escape byte alone) and `plain` with each byte kept.
+template <typename Known, typename Use, typename Plain>
+void substitute(std::span<const uint8_t> data, uint8_t escape, Known known, Use use, Plain plain) {
   size_t i = 0;
   while (i < data.size()) {
     bool replaced = false;
     for (const uint32_t length : kCandidateLengths) {
       if (i + length > data.size()) continue;
       const std::string_view piece = view(data, i, length);
-      if (dictionary.contains(piece)) {
-        reference(dictionary.offsetOf(piece));
+      if (known(piece)) {
+        use(piece);
         i += length;
         replaced = true;
         break;
@@ -103,12 +89,51 @@ std::vector<uint8_t> substitutePass(std::span<const uint8_t> data, uint8_t escap
     }
     if (replaced) continue;
     if (data[i] == escape) {
-      reference(dictionary.offsetOf(view(data, i, 1)));
+      use(view(data, i, 1));
     } else {
-      out.push_back(data[i]);
+      plain(data[i]);
     }
     ++i;
   }
+}
+
+std::vector<uint8_t> substitutePass(std::span<const uint8_t> data, uint8_t escape,
+                                    Dictionary& dictionary) {
+  // A trial run counts how often each new candidate is really used once longer ones have
+  // taken their share; only those that pay for their entry are kept.
+  const Candidates candidates = findCandidates(data);
+  std::map<std::string_view, uint32_t> uses;
+  substitute(
+      data, escape,
+      [&](std::string_view piece) {
+        return dictionary.contains(piece) || candidates.count(piece) != 0;
+      },
+      [&](std::string_view piece) { ++uses[piece]; }, [](uint8_t) {});
+  std::vector<std::pair<int64_t, std::string_view>> kept;
+  for (const auto& [piece, count] : uses) {
+    const auto length = static_cast<int64_t>(piece.size());
+    const int64_t gain = count * (length - kReferenceBytes) - (length + 1);
+    if (piece.size() > 1 && !dictionary.contains(piece) && gain > 0) kept.emplace_back(gain, piece);
+  }
+  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  for (const auto& [gain, piece] : kept) {
+    if (dictionary.size() + piece.size() + 1 > kDictionaryBudget) break;
+    dictionary.offsetOf(piece);
+  }
+
+  std::vector<uint8_t> out;
+  out.reserve(data.size());
+  substitute(
+      data, escape, [&](std::string_view piece) { return dictionary.contains(piece); },
+      [&](std::string_view piece) {
+        const uint16_t offset = dictionary.offsetOf(piece);
+        out.push_back(escape);
+        out.push_back(static_cast<uint8_t>(offset & 0xFF));
+        out.push_back(static_cast<uint8_t>(offset >> 8));
+      },
+      [&](uint8_t b) { out.push_back(b); });
   return out;
 }
 
@@ -120,7 +145,6 @@ SubstitutionEncoding encodeSubstitutions(std::span<const uint8_t> input, uint32_
   std::vector<uint8_t> data(input.begin(), input.end());
   for (uint32_t k = 0; k < passes; ++k) {
     const uint8_t escape = leastFrequentByte(data, false);
-    chooseEntries(data, dictionary);
     data = substitutePass(data, escape, dictionary);
     encoding.escapes.push_back(escape);
   }
