@@ -54,6 +54,8 @@ std::string ownMessageText(uint16_t number) {
     case own_message::kStemTooLong: return "FILE NAME OVER 8 CHARACTERS";
     case own_message::kExtensionTooLong: return "FILE EXTENSION OVER 3 CHARACTERS";
     case own_message::kLabelTooLong: return "RANGE LABEL OVER 7 CHARACTERS";
+    case own_message::kNoSuchLetVariable: return "NO SUCH VARIABLE IN LET STATEMENT";
+    case own_message::kNoSuchIfVariable: return "NO SUCH VARIABLE IN IF STATEMENT";
     default: break;
   }
   if (number >= own_message::kDeviceFailure && number <= own_message::kDeviceFailure + 0xFF)
