@@ -112,12 +112,13 @@ std::vector<uint8_t> encodePlaneRows(std::span<const uint8_t> rows, uint16_t wid
         steps[i] = {choice, n};
       }
     };
+    // Longest runs first, so that of two codings of one size the one with fewer codes wins.
     if (uniform)
-      for (std::size_t n = 1; n <= std::min(sameRows[i], kMaxUniformRun); ++n)
+      for (std::size_t n = std::min(sameRows[i], kMaxUniformRun); n >= 1; --n)
         consider(2, Choice::UniformRun, n);
     consider(1 + w, Choice::Literal, 1);
     consider(2 + escapedBytes, Choice::Escaped, 1);
-    for (std::size_t n = 2; n <= std::min(sameRows[i], kMaxRowRepeat); ++n) {
+    for (std::size_t n = std::min(sameRows[i], kMaxRowRepeat); n >= 2; --n) {
       consider(2 + w, Choice::LiteralRepeat, n);
       consider(3 + escapedBytes, Choice::EscapedRepeat, n);
     }
