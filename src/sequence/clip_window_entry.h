@@ -63,7 +63,7 @@ inline ClipWindow clipWindowInForce(const SequenceHeader& h) {
   return {h.clipLeft(), h.clipRight(), h.clipTop(), h.clipBottom()};
 }
 
-inline void setClipWindowInForce(SequenceHeader& h, const ClipWindow& w) {
+inline void setClipWindowInForce(SequenceHeader h, const ClipWindow& w) {
   h.setClipLeft(w.left);
   h.setClipRight(w.right);
   h.setClipTop(w.top);
@@ -72,7 +72,7 @@ inline void setClipWindowInForce(SequenceHeader& h, const ClipWindow& w) {
 
 // Writes entry n back into the bank; false (nothing written) when it lies outside the loaded
 // bytes.
-inline bool writeFrameEntry(SequenceHeader& h, uint16_t n, const FrameEntryBytes& entry) {
+inline bool writeFrameEntry(const SequenceHeader& h, uint16_t n, const FrameEntryBytes& entry) {
   const uint32_t start = frameEntryOffset(h, n);
   if (!h.bank().holds(start, kFrameEntryBytes)) return false;
   for (uint16_t i = 0; i < kFrameEntryBytes; ++i)
