@@ -1,5 +1,7 @@
 #include "platform/sdl/audio_output.h"
 
+#include "platform/sdl/quiet_stderr.h"
+
 namespace projector {
 
 AudioOutput::AudioOutput(const HostTime& time)
@@ -12,6 +14,7 @@ AudioOutput::AudioOutput(const HostTime& time)
 AudioOutput::~AudioOutput() { device_.reset(); }
 
 bool AudioOutput::open(std::string& error) {
+  const QuietStderr quiet;
   subsystem_ = std::make_unique<sdl::Subsystem>(SDL_INIT_AUDIO);
   if (!subsystem_->ok()) {
     error = SDL_GetError();
