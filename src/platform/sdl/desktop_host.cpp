@@ -93,6 +93,8 @@ class SdlDesktopHost : public DesktopHost,
       return false;
     }
     if (!window_.create(error)) return false;
+    // Keys are taken as keys; no input method is needed for text.
+    SDL_StopTextInput();
     SDL_DisplayMode mode{};
     refreshMicros_ = 1000000 / kDefaultRefreshHz;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
@@ -159,7 +161,12 @@ class SdlDesktopHost : public DesktopHost,
   uint8_t currentVideoMode() override { return videoMode_; }
   DisplayCombination displayCombination() override { return {true, 8}; }
   EgaInformation egaInformation() override { return {true, 3}; }
-  void waitForRetrace() override { sleepUntilMicros(nextRefresh_); }
+  // The next refresh on the host's fixed time line, where the page is presented; a caller
+  // that comes late waits for the following one, as it would for the monitor.
+  void waitForRetrace() override {
+    const uint64_t now = time_.nowMicros();
+    sleepUntilMicros((now / refreshMicros_ + 1) * refreshMicros_);
+  }
   void setSequenceName(std::string_view name) override {
     std::string title = "projector";
     if (!name.empty()) title += " - " + std::string(name);
