@@ -49,8 +49,8 @@ class PollBudgetKeyboard : public Keyboard {
 };
 
 struct RunBounds {
-  uint64_t maxTicks = 2000;   // virtual BIOS ticks
-  uint32_t maxPolls = 2000;   // keyboard polls: frames plus records
+  uint64_t maxTicks = 2000;  // virtual BIOS ticks
+  uint32_t maxPolls = 2000;  // keyboard polls: frames plus records
 };
 
 // The host, its files and the whole run's state together.

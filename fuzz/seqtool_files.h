@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <span>
 #include <ostream>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -34,7 +34,8 @@ class ScratchFolder {
   std::string write(const std::string& name, std::span<const uint8_t> bytes) const {
     const std::string at = file(name);
     std::ofstream out(at, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return at;
   }
   static uintmax_t sizeOf(const std::string& at) {

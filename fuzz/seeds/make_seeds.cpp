@@ -31,7 +31,8 @@ void writeSeed(const std::string& target, const std::string& name, const Bytes& 
   const auto dir = outDir / target;
   std::filesystem::create_directories(dir);
   std::ofstream out(dir / name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 IndexedPicture stripes(uint16_t widthBytes, uint16_t height, int seed) {
@@ -64,9 +65,16 @@ IndexedPicture sparseDirect(uint16_t height) {
   return picture;
 }
 
-FrameEntry entry(uint8_t kind, uint16_t image, uint16_t x, uint8_t y, uint8_t shift, uint8_t delay) {
-  return {kind, static_cast<uint8_t>(image & 0xFF), static_cast<uint8_t>(image >> 8),
-          static_cast<uint8_t>(x & 0xFF), static_cast<uint8_t>(x >> 8), y, shift, delay};
+FrameEntry entry(uint8_t kind, uint16_t image, uint16_t x, uint8_t y, uint8_t shift,
+                 uint8_t delay) {
+  return {kind,
+          static_cast<uint8_t>(image & 0xFF),
+          static_cast<uint8_t>(image >> 8),
+          static_cast<uint8_t>(x & 0xFF),
+          static_cast<uint8_t>(x >> 8),
+          y,
+          shift,
+          delay};
 }
 
 // Every frame kind the player knows, the moving object with its companion, a zoom box (three
@@ -141,14 +149,22 @@ struct Packing {
 };
 
 constexpr Packing kPackings[] = {
-    {"lzss", "lzss", 1},  {"lzw0", "lzw0", 1},        {"lzw1", "lzw1", 1},
-    {"lzw2", "lzw2", 1},  {"dict1", "dict", 1},       {"dict3", "dict", 3},
-    {"runs", "runs", 1},  {"pairs", "pairs", 1},      {"bytes", "bytes", 1},
-    {"runs_bytes", "runs,bytes", 1}, {"pairs_bytes", "pairs,bytes", 1},
+    {"lzss", "lzss", 1},
+    {"lzw0", "lzw0", 1},
+    {"lzw1", "lzw1", 1},
+    {"lzw2", "lzw2", 1},
+    {"dict1", "dict", 1},
+    {"dict3", "dict", 3},
+    {"runs", "runs", 1},
+    {"pairs", "pairs", 1},
+    {"bytes", "bytes", 1},
+    {"runs_bytes", "runs,bytes", 1},
+    {"pairs_bytes", "pairs,bytes", 1},
 };
 
 // The plain file and each packed form of it that the packer can make.
-std::vector<std::pair<std::string, Bytes>> everyPacking(const std::string& stem, const Bytes& plain) {
+std::vector<std::pair<std::string, Bytes>> everyPacking(const std::string& stem,
+                                                        const Bytes& plain) {
   std::vector<std::pair<std::string, Bytes>> forms{{stem + "_plain", plain}};
   for (const Packing& packing : kPackings) {
     std::string why;
@@ -203,8 +219,14 @@ void writeDecodeSeeds(const std::string& stem, const Bytes& sequence) {
   SequenceHeader h(bank);
   const Bytes records(sequence.begin() + h.imageRecordsStart(), sequence.end());
   for (uint8_t index = 0; index < 5; ++index) {
-    Bytes seed{index, static_cast<uint8_t>(17 * index), 1, static_cast<uint8_t>(30 + index),
-               static_cast<uint8_t>(index * 3), index, 0, 0};
+    Bytes seed{index,
+               static_cast<uint8_t>(17 * index),
+               1,
+               static_cast<uint8_t>(30 + index),
+               static_cast<uint8_t>(index * 3),
+               index,
+               0,
+               0};
     seed.insert(seed.end(), records.begin(), records.end());
     writeSeed("fuzz_decode", stem + "_record_" + std::to_string(index), seed);
   }
@@ -244,8 +266,8 @@ void writeScriptSeeds(const Bytes& script, const std::string& name, const Bytes&
 }
 
 void writeOptionSeeds() {
-  const char* tails[] = {"", " V=1", " T=50 P=200 R=1", " S=1 K=1 H=1", " W=2 A=1",
-                         " K=01 V=1", " T=12345 P=P", " /T=50 -R=1 XT=7"};
+  const char* tails[] = {"",         " V=1",      " T=50 P=200 R=1", " S=1 K=1 H=1",
+                         " W=2 A=1", " K=01 V=1", " T=12345 P=P",    " /T=50 -R=1 XT=7"};
   int n = 0;
   for (const char* tail : tails) {
     const std::string text(tail);

@@ -44,14 +44,15 @@ class SeqtoolDamagedInput : public ::testing::Test {
   std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     const auto path = dir_ / name;
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
  private:
-  std::filesystem::path dir_ = std::filesystem::temp_directory_path() /
-                               ("seqtool_damaged_" + std::to_string(getpid()));
+  std::filesystem::path dir_ =
+      std::filesystem::temp_directory_path() / ("seqtool_damaged_" + std::to_string(getpid()));
 };
 
 // An empty file has no bytes to copy into the bank; it reads as an empty LZSS stream, as the
