@@ -1,8 +1,10 @@
 // Round trips of the packers: a plain image drawn from the input (the shape of the test
-// fixture, then the rest of the input mixed into its picture bytes) is packed by every method;
-// whatever a method accepts must unpack to the image again, alone and after another LZSS file
-// has filled the ring. The expansion of the packed bytes never reaches past the bank.
+// fixture, then the rest of the input mixed into its picture bytes) is packed by the method the
+// input chooses; whatever the method accepts must unpack to the image again, and an LZSS stream
+// made for a filled ring must unpack right after the file that filled it. The expansion of the
+// packed bytes never reaches past the bank.
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "sequence/bank.h"
@@ -18,7 +20,7 @@ namespace {
 using namespace projector;
 using namespace projector::packing;
 
-constexpr std::size_t kShapeBytes = 6;
+constexpr std::size_t kShapeBytes = 7;  // six of the fixture's shape, one of the method
 
 std::vector<uint8_t> plainImageFrom(const uint8_t* data, size_t size) {
   testing::PlainImageShape shape;
@@ -51,32 +53,30 @@ void checkExpansionStaysInBank(std::span<const uint8_t> packed, LzWindow ring) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kShapeBytes) return 0;
   const std::vector<uint8_t> plain = plainImageFrom(data, size);
-
-  // A ring as the player holds it after an earlier LZSS file: that of the image itself.
-  LzWindow afterEarlier;
+  // One method an input, chosen by its seventh byte, so that each run stays short.
+  constexpr const char* kMethods[] = {"lzss", "lzw0",  "lzw1",  "lzw2",       "dict",
+                                      "runs", "pairs", "bytes", "runs,bytes", "pairs,bytes"};
   std::string why;
-  const auto lzss = parsePackMethod("lzss", why);
-  const PackOutcome earlier = packImage(plain, *lzss);
-  if (earlier.ok()) {
+  auto method = parsePackMethod(kMethods[data[6] % std::size(kMethods)], why);
+  if (!method) __builtin_trap();
+  if (method->whole == PackMethod::Whole::Dictionary) method->passes = 1 + data[5] % 4;
+  const PackOutcome packed = packImage(plain, *method);
+  if (!packed.ok()) return 0;
+  if (!verifyPacked(plain, packed.bytes, LzWindow{}).empty()) __builtin_trap();
+  checkExpansionStaysInBank(packed.bytes, LzWindow{});
+  if (method->whole != PackMethod::Whole::Lzss) return 0;
+
+  // An LZSS stream made for the ring the player holds after an earlier file (here the image
+  // itself) unpacks right only after that file; its expansion stays in the bank all the same.
+  LzWindow afterEarlier;
+  {
     Bank bank;
-    testing::loadIntoBank(bank, earlier.bytes);
+    testing::loadIntoBank(bank, packed.bytes);
     expandImage(bank, afterEarlier);
   }
-
-  for (const char* name : {"lzss", "lzw0", "lzw1", "lzw2", "dict", "runs", "pairs", "bytes",
-                           "runs,bytes", "pairs,bytes"}) {
-    auto method = parsePackMethod(name, why);
-    if (!method) __builtin_trap();
-    if (method->whole == PackMethod::Whole::Dictionary) method->passes = 1 + data[5] % 4;
-    const PackOutcome packed = packImage(plain, *method);
-    if (!packed.ok()) continue;
-    if (!verifyPacked(plain, packed.bytes, LzWindow{}).empty()) __builtin_trap();
-    checkExpansionStaysInBank(packed.bytes, afterEarlier);
-    if (method->whole == PackMethod::Whole::Lzss) {
-      const PackOutcome leaning = packImage(plain, *method, &afterEarlier);
-      if (leaning.ok() && !verifyPacked(plain, leaning.bytes, afterEarlier).empty())
-        __builtin_trap();
-    }
-  }
+  const PackOutcome leaning = packImage(plain, *method, &afterEarlier);
+  if (!leaning.ok()) return 0;
+  if (!verifyPacked(plain, leaning.bytes, afterEarlier).empty()) __builtin_trap();
+  checkExpansionStaysInBank(leaning.bytes, LzWindow{});
   return 0;
 }

@@ -277,9 +277,10 @@ void writeOptionSeeds() {
 
 // fuzz_roundtrip draws its images from the bytes: a few shapes of the fixture's parameters.
 void writeRoundTripSeeds() {
-  for (uint8_t n = 0; n < 6; ++n)
+  for (uint8_t n = 0; n < 10; ++n)
     writeSeed("fuzz_roundtrip", "shape_" + std::to_string(n),
-              Bytes{n, static_cast<uint8_t>(n * 37), static_cast<uint8_t>(n * 11), 3, 1, n});
+              Bytes{static_cast<uint8_t>(n * 5), static_cast<uint8_t>(n * 37),
+                    static_cast<uint8_t>(n * 11), 3, 1, n, n});
 }
 
 }  // namespace
