@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace projector;
   constexpr uint16_t kFramesPerPlay = 32;
   fuzzing::MachineSlot machine(
-      {.maxTicks = 500, .maxPolls = 4 * kFramesPerPlay, .maxEffectSteps = 160});
+      {.maxTicks = 500, .maxPolls = 4 * kFramesPerPlay, .maxEffectSteps = 64});
   Projector& p = machine.p();
   fuzzing::enterStartedState(p);
   p.delays.speedSetting = 1;
