@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "command.h"
-#include "seqtool_files.h"
+#include "seqtool_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace projector::fuzzing;

@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "authoring/script_assembler.h"
+#include "authoring/script_text.h"
 #include "authoring/sequence_builder.h"
+#include "display/presenter.h"
 #include "sequence/image_record.h"
 #include "sequence/lz_window.h"
 #include "sequence/packing/expansion.h"
@@ -271,6 +274,61 @@ void writeRoundTripSeeds() {
                     static_cast<uint8_t>(n * 11), 3, 1, n, n});
 }
 
+// fuzz_script_text: records (first byte even) or text (odd).
+void writeScriptTextSeeds(const Bytes& records) {
+  Bytes asRecords{0};
+  asRecords.insert(asRecords.end(), records.begin(), records.end());
+  writeSeed("fuzz_script_text", "records", asRecords);
+  const std::string text = decompileScript(records);
+  Bytes asText{1};
+  asText.insert(asText.end(), text.begin(), text.end());
+  writeSeed("fuzz_script_text", "text", asText);
+}
+
+Bytes readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// fuzz_description: the text's length, the text, then the bytes of "P.PNG".
+void writeDescriptionSeeds() {
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool left = x < 8;
+      rgb.insert(rgb.end(), {255, static_cast<uint8_t>(left ? 255 : 0),
+                             static_cast<uint8_t>(left ? 255 : y * 40)});
+    }
+  const auto pngPath = outDir / "picture.png";
+  if (!writeRgbPng(pngPath.string(), 16, 6, rgb)) return;
+  const Bytes png = readFile(pngPath);
+  std::filesystem::remove(pngPath);
+  const std::string texts[] = {
+      "set tempo 0x90\n"
+      "palette warm #000000 #ffffff #aaaaaa #555555 #ff0000 #ff8000 #ffb000 #ffff00 #b8ff00 "
+      "#00ff00 #00c0b8 #0090ff #0060ff #0000ff #7400b0 #7c007c\n"
+      "picture two \"P.PNG\" key=1\n"
+      "colours warmth warm border=4\n"
+      "clip 0 639 0 300\n"
+      "show two 96 100 delay=5 shift=3\n"
+      "move two 104 104\n"
+      "set-palette warmth delay=10\n"
+      "tone 440 550\n"
+      "clicks 3\n"
+      "pause 40\n"
+      "label START\n"
+      "zoom 10 100 10 100 to 200 400 50 300\n",
+      "picture p \"P.PNG\"\nshow p 0 0\n",
+  };
+  int n = 0;
+  for (const std::string& text : texts) {
+    Bytes seed{static_cast<uint8_t>(text.size() & 0xFF), static_cast<uint8_t>(text.size() >> 8)};
+    seed.insert(seed.end(), text.begin(), text.end());
+    seed.insert(seed.end(), png.begin(), png.end());
+    writeSeed("fuzz_description", "scene_" + std::to_string(n++), seed);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -294,6 +352,8 @@ int main(int argc, char** argv) {
   writeScriptSeeds(everyRecordScript(), "every_record_lzss", files[1].second);  // kinds_lzss
   writeScriptSeeds(shortScript(), "short", moving);
   writeScriptSeeds({}, "built_in", moving);
+  writeScriptTextSeeds(everyRecordScript());
+  writeDescriptionSeeds();
   writeOptionSeeds();
   writeRoundTripSeeds();
   std::printf("make_seeds: %zu sequence files in every packing\n", files.size());

@@ -1,18 +1,15 @@
 #pragma once
-// Fuzz inputs as files for the seqtool commands, which read and write by path: one scratch
-// folder per process, emptied after every input.
+// Fuzz inputs as files, for the code that reads and writes by path: one scratch folder per
+// process, removed after every input.
 
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <ostream>
 #include <span>
 #include <string>
 #include <system_error>
-
-#include "command.h"
 
 namespace projector::fuzzing {
 
@@ -47,16 +44,5 @@ class ScratchFolder {
  private:
   std::filesystem::path path_;
 };
-
-// A command as seqtool's main runs it: an exception it lets out is one line and status 1.
-inline int runCommand(int (*command)(seqtool::Arguments, seqtool::CommandStreams),
-                      seqtool::Arguments args, std::ostream& out, std::ostream& err) {
-  try {
-    return command(args, seqtool::CommandStreams{out, err});
-  } catch (const std::exception& e) {
-    err << "seqtool: " << e.what() << "\n";
-    return seqtool::kExitFailure;
-  }
-}
 
 }  // namespace projector::fuzzing
