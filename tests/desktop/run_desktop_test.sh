@@ -140,10 +140,10 @@ wait_player() {
 start_player
 for _ in $(seq 30); do
   title=$(xdotool getwindowname "$wid")
-  [[ "$title" == "projector - "*DESK.SEQ ]] && break
+  [ "$title" = "projector - DESK.SEQ" ] && break
   sleep 0.1
 done
-[[ "$title" == "projector - "*DESK.SEQ ]] || fail "the player's window title is '$title'"
+[ "$title" = "projector - DESK.SEQ" ] || fail "the player's window title is '$title'"
 matched=no
 for _ in $(seq 25); do
   sleep 0.2
