@@ -22,7 +22,9 @@ namespace {
 
 // Set by SIGINT and SIGTERM; looked at in every wait, which then ends the run properly.
 volatile std::sig_atomic_t gInterrupted = 0;
-extern "C" void onInterrupt(int) { gInterrupted = 1; }
+extern "C" void onInterrupt(int) {
+  gInterrupted = 1;
+}
 
 class SignalHooks {
  public:
@@ -77,7 +79,8 @@ class SdlDesktopHost : public DesktopHost,
                        public DisplayHost,
                        public MachineHost {
  public:
-  explicit SdlDesktopHost(const DesktopSettings& settings) : settings_(settings), window_(settings) {}
+  explicit SdlDesktopHost(const DesktopSettings& settings)
+      : settings_(settings), window_(settings) {}
 
   bool open(std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
