@@ -90,8 +90,8 @@ void DesktopWindow::toggleFullscreen() {
   picture_.invalidate();
 }
 
-void DesktopWindow::present(const PlanarDisplay& display) {
-  if (!shown_ || !texture_ || !picture_.changed(display, kind_)) return;
+bool DesktopWindow::present(const PlanarDisplay& display) {
+  if (!shown_ || !texture_ || !picture_.changed(display, kind_)) return false;
   picture_.convert(display, kind_, pixels_, kScreenWidth);
   SDL_UpdateTexture(texture_.get(), nullptr, pixels_.data(),
                     kScreenWidth * static_cast<int>(sizeof(uint32_t)));
@@ -102,6 +102,7 @@ void DesktopWindow::present(const PlanarDisplay& display) {
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
   SDL_RenderPresent(renderer_.get());
+  return true;
 }
 
 }  // namespace projector
