@@ -16,12 +16,12 @@ fi
 echo "== paced waits (10 s of 2.5 ms steps on absolute deadlines)"
 "$build/tests/desktop_probe" pace 10
 
-echo "== the player over a 20-second show"
-"$build/tests/make_desktop_fixture" "$work/DESK.SEQ"
-"$build/src/projector" --headless --play "$work/DESK.SEQ" --stats "$work/headless.json"
-/usr/bin/time -f "%e %U %S" -o "$work/time.txt" \
-  "$build/src/projector" --mute --play "$work/DESK.SEQ" --stats "$work/desktop.json"
-python3 - "$work" <<'PY'
+measure_player() {  # NAME [fixture option]
+  "$build/tests/make_desktop_fixture" "$work/$1.SEQ" ${2:-}
+  "$build/src/projector" --headless --play "$work/$1.SEQ" --stats "$work/headless.json"
+  /usr/bin/time -f "%e %U %S" -o "$work/time.txt" \
+    "$build/src/projector" --mute --play "$work/$1.SEQ" --stats "$work/desktop.json"
+  python3 - "$work" <<'PY'
 import json, sys
 work = sys.argv[1]
 head = json.load(open(work + "/headless.json"))["plays"][0]
@@ -33,6 +33,12 @@ print("play: %.3f s, its delays and pauses %.3f s: %+.3f %%" % (got / 1e6, want 
 print("process: %.2f s in all (start-up %.3f s), processor %.2f s = %.2f %% of one core"
       % (wall, desk["start_us"] / 1e6, user + system, 100.0 * (user + system) / wall))
 PY
+}
+
+echo "== the player over a 20-second show of pauses"
+measure_player DESK
+echo "== the player over 10 seconds of a new picture at every refresh"
+measure_player BUSY busy
 
 echo "== audio latency (SDL disk driver)"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/tone.raw" "$build/tests/desktop_probe" tone - >"$work/tone.txt"
