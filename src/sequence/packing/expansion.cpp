@@ -8,6 +8,7 @@
 #include "sequence/packing/frame_runs_decoder.h"
 #include "sequence/packing/lzss_decoder.h"
 #include "sequence/packing/lzw_decoder.h"
+#include "sequence/packing/stage_output.h"
 #include "sequence/packing/substitution_decoder.h"
 #include "sequence/packing/substitution_format.h"
 #include "sequence/sequence_header.h"
@@ -27,6 +28,7 @@ struct Scratch {
   std::array<uint8_t, Bank::kSize> packed;      // a packed area copied aside
   std::array<uint8_t, Bank::kSize> dictionary;  // the substitution dictionary set aside
   std::array<uint16_t, Bank::kSize + lzw::kEndCodesAppended> codes;
+  std::array<uint8_t, Bank::kSize + kOutputSlack> unpacked;  // a stage's output, before the bank
 };
 thread_local Scratch scratch;
 
@@ -66,7 +68,13 @@ class Expansion {
   }
 
  private:
-  std::span<uint8_t> outputFrom(uint32_t start) { return bank_.bytes().subspan(start); }
+  // Stages write aside, with room for block copies, and only what they wrote reaches the bank.
+  static StageOutput outputFrom(uint32_t start) {
+    return StageOutput{scratch.unpacked.data(), Bank::kSize - start};
+  }
+  void deliver(uint32_t start, const StageResult& r) {
+    std::memcpy(bank_.data() + start, scratch.unpacked.data(), r.written);
+  }
 
   // Records what a stage wrote from `start`, and its fault if any; true when it completed.
   bool finish(const char* stage, uint32_t start, uint32_t inputStart, const StageResult& r) {
@@ -106,6 +114,7 @@ class Expansion {
     const StageResult built = buildLzwCodes(packed, packing, scratch.codes, codeCount);
     if (!finish(kStage, start, start, built)) return;
     const StageResult r = decodeLzwCodes(std::span(scratch.codes).first(codeCount), outputFrom(start));
+    deliver(start, r);
     finish(kStage, start, start, r);
   }
 
@@ -130,10 +139,11 @@ class Expansion {
       const uint8_t escape = header_.passEscapes()[k];
       header_.setPassEscape(escape);
       const StageResult r = expandSubstitutionPass(input, escape, dictionary, outputFrom(start));
+      deliver(start, r);
       if (!finish(kStage, start, start, r)) return false;
       header_.setDictLast(static_cast<uint16_t>(start + r.written - 1));
       if (k > 0) {
-        std::memcpy(scratch.packed.data(), bank_.data() + start, r.written);
+        std::memcpy(scratch.packed.data(), scratch.unpacked.data(), r.written);
         input = std::span<const uint8_t>(scratch.packed.data(), r.written);
       }
     }
@@ -155,6 +165,7 @@ class Expansion {
       }
       const auto packed = copyAside(bank_, tableStart, header_.framePairLast(), scratch.packed);
       const StageResult r = expandFramePairs(packed, header_.pairEscape(), outputFrom(tableStart));
+      deliver(tableStart, r);
       if (!finish(kStage, tableStart, tableStart, r)) return false;
       // The run stage reads the pair stage's output, not what lay in the bank before.
       bank_.setExtent(std::max(bank_.extent(), tableStart + r.written));
@@ -166,6 +177,7 @@ class Expansion {
       }
       const auto packed = copyAside(bank_, tableStart, header_.frameRunLast(), scratch.packed);
       const StageResult r = expandFrameRuns(packed, header_.frameCount(), outputFrom(tableStart));
+      deliver(tableStart, r);
       if (!finish(kStage, tableStart, tableStart, r)) return false;
       header_.setFrameRunLast(0);
       bank_.setExtent(std::max(bank_.extent(), tableStart + r.written));
@@ -178,6 +190,7 @@ class Expansion {
       }
       const auto packed = copyAside(bank_, start, header_.rleLast(), scratch.packed);
       const StageResult r = expandByteRuns(packed, header_.rleEscape(), outputFrom(start));
+      deliver(start, r);
       if (!finish(kStage, start, start, r)) return false;
     }
     return true;

@@ -24,8 +24,8 @@ std::vector<uint16_t> codesOf(const std::vector<uint8_t>& bytes, CodePacking pac
 std::vector<uint8_t> decode(const std::vector<uint16_t>& codes, StageResult* r = nullptr) {
   std::vector<uint16_t> list = codes;
   list.insert(list.end(), 3, lzw::kEndCode);
-  std::vector<uint8_t> out(65536);
-  const StageResult result = decodeLzwCodes(list, out);
+  std::vector<uint8_t> out(65536 + kOutputSlack);
+  const StageResult result = decodeLzwCodes(list, StageOutput{out.data(), 65536});
   if (r) *r = result;
   out.resize(result.written);
   return out;
@@ -109,8 +109,8 @@ TEST_P(LzwRoundTrip, GivesBackTheInputAndClearsInTime) {
     StageResult r;
     const auto read = codesOf(list, packing, &r);
     ASSERT_TRUE(r.ok()) << round;
-    std::vector<uint8_t> out(65536);
-    const StageResult d = decodeLzwCodes(read, out);
+    std::vector<uint8_t> out(65536 + kOutputSlack);
+    const StageResult d = decodeLzwCodes(read, StageOutput{out.data(), 65536});
     ASSERT_TRUE(d.ok()) << round;
     out.resize(d.written);
     ASSERT_EQ(out, data) << round;
