@@ -60,7 +60,8 @@ const StageOutput stageOutput{output.data(), Bank::kSize};
 
 void finish(benchmark::State& state, size_t bytesPerIteration, size_t packedBytes) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytesPerIteration));
-  state.counters["ratio%"] = 100.0 * static_cast<double>(packedBytes) / static_cast<double>(bytesPerIteration);
+  state.counters["ratio%"] =
+      100.0 * static_cast<double>(packedBytes) / static_cast<double>(bytesPerIteration);
 }
 
 void BM_Memcpy(benchmark::State& state) {
@@ -78,7 +79,8 @@ void BM_ZlibUncompress(benchmark::State& state) {
   const auto& image = content().image;
   std::vector<uint8_t> packed(compressBound(static_cast<uLong>(image.size())));
   uLongf packedSize = static_cast<uLongf>(packed.size());
-  compress2(packed.data(), &packedSize, image.data(), static_cast<uLong>(image.size()), Z_DEFAULT_COMPRESSION);
+  compress2(packed.data(), &packedSize, image.data(), static_cast<uLong>(image.size()),
+            Z_DEFAULT_COMPRESSION);
   for (auto _ : state) {
     uLongf size = static_cast<uLongf>(output.size());
     uncompress(output.data(), &size, packed.data(), packedSize);
@@ -132,8 +134,9 @@ void BM_Substitution(benchmark::State& state) {
   const auto area = content().area();
   const auto encoding = encodeSubstitutions(area, 1);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        expandSubstitutionPass(encoding.stream, encoding.escapes[0], encoding.dictionary, stageOutput).written);
+    benchmark::DoNotOptimize(expandSubstitutionPass(encoding.stream, encoding.escapes[0],
+                                                    encoding.dictionary, stageOutput)
+                                 .written);
   }
   finish(state, area.size(), encoding.stream.size() + encoding.dictionary.size());
 }

@@ -36,7 +36,9 @@ std::vector<uint8_t> encodeByteLzss(std::span<const uint8_t> input) {
       for (int32_t s = head[hash(i)]; s >= 0 && chain < 64; s = previous[s], ++chain) {
         if (i - s > kRing - kMaxMatch) break;
         uint32_t length = 0;
-        while (length < kMaxMatch && i + length < input.size() && input[s + length] == input[i + length]) ++length;
+        while (length < kMaxMatch && i + length < input.size() &&
+               input[s + length] == input[i + length])
+          ++length;
         if (length > bestLength) bestLength = length, bestSource = s;
       }
     }

@@ -27,8 +27,9 @@ std::vector<uint8_t> makePictureImage(uint32_t frameCount, uint32_t targetSize) 
   uint32_t at = tableStart;
   for (uint32_t n = 0; n < frameCount; ++n) {
     const uint8_t kind = n % 5 == 4 ? 0x05 : 0x02;
-    const uint8_t entry[8] = {kind, static_cast<uint8_t>(1 + n % 8), 0, static_cast<uint8_t>(n % 40 * 8), 0,
-                              static_cast<uint8_t>(n % 200), 0xD0, 5};
+    const uint8_t entry[8] = {
+        kind, static_cast<uint8_t>(1 + n % 8), 0,    static_cast<uint8_t>(n % 40 * 8),
+        0,    static_cast<uint8_t>(n % 200),   0xD0, 5};
     for (uint8_t b : entry) bank.setByte(at++, b);
   }
   h.setImageRecordsStart(static_cast<uint16_t>(at));
@@ -49,11 +50,14 @@ std::vector<uint8_t> makePictureImage(uint32_t frameCount, uint32_t targetSize) 
       const int ry = 3 + static_cast<int>(below(20));
       const uint8_t c = static_cast<uint8_t>(below(16));
       const bool disc = below(2) == 0;
-      for (int y = std::max(0, cy - ry); y < std::min<int>(static_cast<int>(height), cy + ry); ++y) {
-        for (int x = std::max(0, cx - rx); x < std::min<int>(static_cast<int>(pixelsWide), cx + rx); ++x) {
+      for (int y = std::max(0, cy - ry); y < std::min<int>(static_cast<int>(height), cy + ry);
+           ++y) {
+        for (int x = std::max(0, cx - rx); x < std::min<int>(static_cast<int>(pixelsWide), cx + rx);
+             ++x) {
           const double dx = double(x - cx) / rx;
           const double dy = double(y - cy) / ry;
-          if (!disc || dx * dx + dy * dy <= 1.0) colour[static_cast<size_t>(y) * pixelsWide + x] = c;
+          if (!disc || dx * dx + dy * dy <= 1.0)
+            colour[static_cast<size_t>(y) * pixelsWide + x] = c;
         }
       }
     }

@@ -26,7 +26,8 @@ one after another, so files that rely on an earlier file's ring come out right.
 Damaged input stops with a message naming the stage and the offset (status 1).
 )";
 
-constexpr std::string_view kPackHelp = R"(usage: seqtool pack --method M [--passes N] [--after PREV ...] IN OUT
+constexpr std::string_view kPackHelp =
+    R"(usage: seqtool pack --method M [--passes N] [--after PREV ...] IN OUT
 
 Packs the plain image IN into OUT and checks the result by unpacking it.
   --method M   lzss          the whole file as one LZSS stream
@@ -52,7 +53,9 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
-std::span<const Command> commandTable() { return kCommands; }
+std::span<const Command> commandTable() {
+  return kCommands;
+}
 
 int complain(CommandStreams io, int status, std::string_view text) {
   io.err << "seqtool: " << text << "\n";

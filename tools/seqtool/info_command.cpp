@@ -26,7 +26,8 @@ int runInfo(Arguments args, CommandStreams io) {
   std::string error;
   const auto loaded = loadSequence(path, window, error);
   if (!loaded) return complain(io, kExitFailure, error);
-  if (!loaded->report.complete()) return complain(io, kExitFailure, describeStop(path, loaded->report));
+  if (!loaded->report.complete())
+    return complain(io, kExitFailure, describeStop(path, loaded->report));
   const SequenceReport report = makeSequenceReport(path, *loaded);
   if (json) {
     printJson(report, io.out);

@@ -29,7 +29,8 @@ std::optional<LoadedSequence> loadSequence(const std::string& path, projector::L
   return loaded;
 }
 
-std::string describeStop(const std::string& path, const projector::packing::ExpansionReport& report) {
+std::string describeStop(const std::string& path,
+                         const projector::packing::ExpansionReport& report) {
   char offset[16];
   std::snprintf(offset, sizeof offset, "0x%04X", report.stoppedOffset);
   const char* place = report.stoppedPlace == projector::packing::FaultPlace::Input

@@ -29,6 +29,7 @@ std::optional<LoadedSequence> loadSequence(const std::string& path, projector::L
                                            std::string& error);
 
 // "PATH: the lzw stage stopped at offset 0x1234 of its input: why".
-std::string describeStop(const std::string& path, const projector::packing::ExpansionReport& report);
+std::string describeStop(const std::string& path,
+                         const projector::packing::ExpansionReport& report);
 
 }  // namespace seqtool

@@ -6,8 +6,7 @@
 
 namespace projector::packing {
 
-StageResult expandByteRuns(std::span<const uint8_t> input, uint8_t escape,
-                           StageOutput output) {
+StageResult expandByteRuns(std::span<const uint8_t> input, uint8_t escape, StageOutput output) {
   const uint8_t* in = input.data();
   const uint32_t size = static_cast<uint32_t>(input.size());
   uint8_t* out = output.data;

@@ -7,7 +7,6 @@
 
 namespace projector::packing {
 
-StageResult expandByteRuns(std::span<const uint8_t> input, uint8_t escape,
-                           StageOutput output);
+StageResult expandByteRuns(std::span<const uint8_t> input, uint8_t escape, StageOutput output);
 
 }  // namespace projector::packing

@@ -50,9 +50,14 @@ class Expansion {
   ExpansionReport run() {
     report_.form = detectPackingForm(bank_);
     switch (report_.form) {
-      case PackingForm::Plain: return report_;
-      case PackingForm::Lzss: runLzss(); return report_;
-      case PackingForm::Lzw: runLzw(); break;
+      case PackingForm::Plain:
+        return report_;
+      case PackingForm::Lzss:
+        runLzss();
+        return report_;
+      case PackingForm::Lzw:
+        runLzw();
+        break;
       case PackingForm::Substitution:
         if (runSubstitutions()) resetAfterExpansion();
         break;
@@ -83,7 +88,8 @@ class Expansion {
     report_.stoppedStage = stage;
     report_.fault = r.fault;
     report_.stoppedPlace = r.faultPlace;
-    report_.stoppedOffset = (r.faultPlace == FaultPlace::Input ? inputStart : start) + r.faultOffset;
+    report_.stoppedOffset =
+        (r.faultPlace == FaultPlace::Input ? inputStart : start) + r.faultOffset;
     return false;
   }
 
@@ -113,7 +119,8 @@ class Expansion {
     uint32_t codeCount = 0;
     const StageResult built = buildLzwCodes(packed, packing, scratch.codes, codeCount);
     if (!finish(kStage, start, start, built)) return;
-    const StageResult r = decodeLzwCodes(std::span(scratch.codes).first(codeCount), outputFrom(start));
+    const StageResult r =
+        decodeLzwCodes(std::span(scratch.codes).first(codeCount), outputFrom(start));
     deliver(start, r);
     finish(kStage, start, start, r);
   }
@@ -132,9 +139,9 @@ class Expansion {
       return refuse(kStage, StageFault::OffsetOutside, header_offset::dictStart);
     }
     const auto dictionary = copyAside(bank_, dictStart, dictLast, scratch.dictionary);
-    std::span<const uint8_t> input =
-        dictStart > start ? copyAside(bank_, start, dictStart - 1, scratch.packed)
-                          : std::span<const uint8_t>();
+    std::span<const uint8_t> input = dictStart > start
+                                         ? copyAside(bank_, start, dictStart - 1, scratch.packed)
+                                         : std::span<const uint8_t>();
     for (uint32_t k = passes; k-- > 0;) {
       const uint8_t escape = header_.passEscapes()[k];
       header_.setPassEscape(escape);
@@ -217,11 +224,16 @@ class Expansion {
 
 const char* packingFormName(PackingForm form) {
   switch (form) {
-    case PackingForm::Plain: return "plain";
-    case PackingForm::Lzss: return "lzss";
-    case PackingForm::Lzw: return "lzw";
-    case PackingForm::Substitution: return "substitution";
-    case PackingForm::Compaction: return "compaction";
+    case PackingForm::Plain:
+      return "plain";
+    case PackingForm::Lzss:
+      return "lzss";
+    case PackingForm::Lzw:
+      return "lzw";
+    case PackingForm::Substitution:
+      return "substitution";
+    case PackingForm::Compaction:
+      return "compaction";
   }
   return "unknown";
 }

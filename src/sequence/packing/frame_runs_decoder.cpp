@@ -7,8 +7,7 @@
 
 namespace projector::packing {
 
-StageResult expandFramePairs(std::span<const uint8_t> input, uint8_t escape,
-                             StageOutput output) {
+StageResult expandFramePairs(std::span<const uint8_t> input, uint8_t escape, StageOutput output) {
   using namespace frame_runs;
   const uint8_t* in = input.data();
   const uint32_t size = static_cast<uint32_t>(input.size());
@@ -29,7 +28,8 @@ StageResult expandFramePairs(std::span<const uint8_t> input, uint8_t escape,
       }
       if constexpr (std::endian::native == std::endian::little) {
         // a, 0, b, 0 as one word
-        const uint32_t word = static_cast<uint32_t>(in[i + 1]) | static_cast<uint32_t>(in[i + 2]) << 16;
+        const uint32_t word = static_cast<uint32_t>(in[i + 1]) | static_cast<uint32_t>(in[i + 2])
+                                                                     << 16;
         std::memcpy(out + position, &word, sizeof word);
       } else {
         const uint8_t bytes[kPairExpandedBytes] = {in[i + 1], 0, in[i + 2], 0};

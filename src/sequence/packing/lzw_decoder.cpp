@@ -76,7 +76,8 @@ StageResult decodeLzwCodes(std::span<const uint16_t> codes, StageOutput output) 
     if (code == kEndCode) break;
     if (needFirst) {
       // The first code after a start or a clear stands for one byte, its low byte.
-      if (position >= outLimit) return stageFault(position, StageFault::OutputFull, position, FaultPlace::Output);
+      if (position >= outLimit)
+        return stageFault(position, StageFault::OutputFull, position, FaultPlace::Output);
       out[position] = static_cast<uint8_t>(code & 0xFF);
       previousOffset = position++;
       previousLength = 1;

@@ -7,8 +7,7 @@
 namespace projector::packing {
 
 StageResult expandSubstitutionPass(std::span<const uint8_t> input, uint8_t escape,
-                                   std::span<const uint8_t> dictionary,
-                                   StageOutput output) {
+                                   std::span<const uint8_t> dictionary, StageOutput output) {
   const uint8_t* in = input.data();
   const uint32_t size = static_cast<uint32_t>(input.size());
   const uint32_t dictionarySize = static_cast<uint32_t>(dictionary.size());

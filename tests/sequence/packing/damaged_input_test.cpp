@@ -14,7 +14,8 @@ namespace {
 
 TEST(DamagedInput, MutatedPackedFilesNeverLeaveTheBank) {
   std::mt19937 random(99);  // 32-bit results
-  const char* const methods[] = {"lzss", "lzw0", "lzw1", "lzw2", "dict", "runs", "pairs,bytes", "bytes"};
+  const char* const methods[] = {"lzss", "lzw0", "lzw1",        "lzw2",
+                                 "dict", "runs", "pairs,bytes", "bytes"};
   auto bank = std::make_unique<Bank>();
   for (uint32_t seed = 1; seed <= 6; ++seed) {
     const auto plain = testing::makePlainImage({.frameCount = static_cast<uint16_t>(seed * 20),
@@ -30,7 +31,8 @@ TEST(DamagedInput, MutatedPackedFilesNeverLeaveTheBank) {
         std::vector<uint8_t> file = packed.bytes;
         const int changes = 1 + static_cast<int>(random() % 8);
         for (int c = 0; c < changes; ++c) {
-          const auto at = static_cast<size_t>(random() % 3 == 0 ? random() % 0x210 : random() % file.size());
+          const auto at =
+              static_cast<size_t>(random() % 3 == 0 ? random() % 0x210 : random() % file.size());
           file[at] = static_cast<uint8_t>(random());
         }
         if (random() % 4 == 0) file.resize(random() % file.size() + 1);
@@ -58,7 +60,9 @@ TEST(DamagedInput, HeadersPointingAnywhere) {
     bank->setByte(1, 'E');
     bank->setByte(2, 'Q');
     SequenceHeader h(*bank);
-    auto word = [&] { return static_cast<uint16_t>(random() % 3 == 0 ? random() % 0x400 : random()); };
+    auto word = [&] {
+      return static_cast<uint16_t>(random() % 3 == 0 ? random() % 0x400 : random());
+    };
     h.setFrameTableOffset(word());
     h.setImageRecordsStart(word());
     h.setFrameCount(word());

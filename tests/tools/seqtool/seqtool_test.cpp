@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "sequence/packing/image_packer.h"
 #include "sequence/packing/plain_image_fixture.h"
@@ -38,12 +38,14 @@ class SeqtoolTest : public ::testing::Test {
 
   std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::ofstream(path(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path(name);
   }
   std::vector<uint8_t> read(const std::string& name) const {
     std::ifstream in(path(name), std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
   }
   static std::string slurp(const std::string& file) {
     std::ifstream in(file);
@@ -71,7 +73,8 @@ TEST_F(SeqtoolTest, PackThenUnpackGivesThePlainImageBackForEveryMethod) {
   const std::string in = write("plain.seq", plain);
   for (const char* method : {"lzss", "lzw0", "lzw1", "lzw2", "dict --passes 3", "runs", "pairs",
                              "bytes", "pairs,bytes"}) {
-    const ToolRun packed = seqtool(std::string("pack --method ") + method + " " + in + " " + path("p.seq"));
+    const ToolRun packed =
+        seqtool(std::string("pack --method ") + method + " " + in + " " + path("p.seq"));
     ASSERT_EQ(packed.status, 0) << method << ": " << packed.err;
     EXPECT_NE(packed.out.find(" -> "), std::string::npos);
     const ToolRun unpacked = seqtool("unpack " + path("p.seq") + " " + path("u.seq"));
@@ -90,12 +93,14 @@ TEST_F(SeqtoolTest, UnpackCarriesTheRingFromOneFileToTheNext) {
   write("a.plain", first);
   write("b.plain", second);
   ASSERT_EQ(seqtool("pack --method lzss " + path("a.plain") + " " + path("a.seq")).status, 0);
-  const ToolRun relying = seqtool("pack --method lzss --after " + path("a.seq") + " " + path("b.plain") +
-                              " " + path("b.seq"));
+  const ToolRun relying = seqtool("pack --method lzss --after " + path("a.seq") + " " +
+                                  path("b.plain") + " " + path("b.seq"));
   ASSERT_EQ(relying.status, 0) << relying.err;
 
   ASSERT_EQ(seqtool("unpack " + path("a.seq") + " " + path("a.out") + " " + path("b.seq") + " " +
-                    path("b.out")).status, 0);
+                    path("b.out"))
+                .status,
+            0);
   EXPECT_EQ(read("a.out"), first);
   EXPECT_EQ(read("b.out"), second);
   // Alone, the second file meets a zero ring and comes out wrong.
@@ -109,9 +114,9 @@ TEST_F(SeqtoolTest, InfoShowsHeaderFramesAndImages) {
   ASSERT_EQ(seqtool("pack --method runs,bytes " + in + " " + path("p.seq")).status, 0);
   const ToolRun text = seqtool("info " + path("p.seq"));
   ASSERT_EQ(text.status, 0) << text.err;
-  for (const char* expected : {"packing  compaction", "frameCount           9", "tempo", "frames (9)",
-                               "images (", "planar", "chunks", "maskArea", "screenBottom",
-                               "dissolvePatterns10"}) {
+  for (const char* expected :
+       {"packing  compaction", "frameCount           9", "tempo", "frames (9)", "images (",
+        "planar", "chunks", "maskArea", "screenBottom", "dissolvePatterns10"}) {
     EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
   }
   const ToolRun json = seqtool("info --json " + path("p.seq"));
@@ -140,9 +145,10 @@ TEST_F(SeqtoolTest, DamagedFilesAreRefusedNamingStageAndOffset) {
   std::snprintf(offset, sizeof offset, "0x%04X", start + 2);
   for (const char* command : {"unpack", "info"}) {
     const ToolRun r = seqtool(std::string(command) + " " + path("cut.seq") +
-                          (std::string(command) == "unpack" ? " " + path("o.seq") : ""));
+                              (std::string(command) == "unpack" ? " " + path("o.seq") : ""));
     EXPECT_EQ(r.status, 1) << command;
-    EXPECT_NE(r.err.find(std::string("lzw stage stopped at offset ") + offset), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("lzw stage stopped at offset ") + offset), std::string::npos)
+        << r.err;
   }
   EXPECT_FALSE(fs::exists(path("o.seq")));
 
@@ -184,7 +190,8 @@ TEST_F(SeqtoolTest, UsageErrorsAndHelp) {
 }
 
 TEST_F(SeqtoolTest, PairPackingSaysWhenItFallsBack) {
-  const std::string in = write("noisy.seq", testing::makePlainImage({.pictureBytes = 9000, .noisy = true}));
+  const std::string in =
+      write("noisy.seq", testing::makePlainImage({.pictureBytes = 9000, .noisy = true}));
   const ToolRun r = seqtool("pack --method pairs " + in + " " + path("p.seq"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("frame runs alone"), std::string::npos) << r.err;
