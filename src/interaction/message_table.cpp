@@ -59,6 +59,10 @@ std::string ownMessageText(uint16_t number) {
       return "FILE EXTENSION OVER 3 CHARACTERS";
     case own_message::kLabelTooLong:
       return "RANGE LABEL OVER 7 CHARACTERS";
+    case own_message::kNoSuchLetVariable:
+      return "NO SUCH VARIABLE IN LET STATEMENT";
+    case own_message::kNoSuchIfVariable:
+      return "NO SUCH VARIABLE IN IF STATEMENT";
     default:
       break;
   }

@@ -127,8 +127,8 @@ TEST(Entry, PlayOptionMakesAScriptOfItsOwn) {
   r.files.files["C:INTRO.SEQ"] = testing::emptySequenceFile();
   EXPECT_EQ(runProjector(r.p(), "", setup), 0);
   const ScriptArea& a = r.p().scriptArea;
-  const std::vector<uint8_t> expected = {3, 0, 0x10, 13, 0, 0x03, 9, 'I', 'N', 'T', 'R', 'O', '.',
-                                         'S', 'E', 'Q', 3, 0, 0x04, 3, 0, 0xFF};
+  const std::vector<uint8_t> expected = {3,   0,   0x10, 13,  0,   0x03, 9, 'I',  'N', 'T', 'R',
+                                         'O', '.', 'S',  'E', 'Q', 3,    0, 0x04, 3,   0,   0xFF};
   EXPECT_EQ(std::vector<uint8_t>(a.begin(), a.begin() + 22), expected);
   EXPECT_EQ(r.p().interpreter.currentRecord, 4);  // ended on its END record
   EXPECT_EQ(r.p().stats.counts.records, 2u);      // LOAD and PLAY

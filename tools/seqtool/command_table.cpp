@@ -1,0 +1,62 @@
+#include <ostream>
+
+#include "command.h"
+
+namespace seqtool {
+
+namespace {
+
+constexpr std::string_view kInfoHelp = R"(usage: seqtool info FILE [--json]
+
+Shows what a sequence file holds: its packing form, the header fields by name
+(play range, frame count, tempo, offsets, work areas, screen size, dissolve
+patterns, packing fields), the frame table (number, kind, the kind's fields)
+and the image records (number, kind, width x height, mask, plane chunks).
+A packed file is unpacked first, as the player would unpack it right after
+starting. --json prints the same as one JSON object.
+)";
+
+constexpr std::string_view kUnpackHelp = R"(usage: seqtool unpack IN OUT [IN OUT ...]
+
+Unpacks each IN into the plain image OUT: the file is loaded into a zeroed
+bank and expanded as the player does, and bytes 0 up to the larger of the
+file's size and the end of what the expansion wrote are written. Several
+pairs are unpacked in order through one LZSS ring, as the player loads files
+one after another, so files that rely on an earlier file's ring come out right.
+Damaged input stops with a message naming the stage and the offset (status 1).
+)";
+
+constexpr std::string_view kPackHelp = R"(usage: seqtool pack --method M [--passes N] [--after PREV ...] IN OUT
+
+Packs the plain image IN into OUT and checks the result by unpacking it.
+  --method M   lzss          the whole file as one LZSS stream
+               lzw0|lzw1|lzw2  image records as LZW codes in words, 7-bit
+                             or 6-bit byte packing
+               dict          image records by dictionary substitution
+               runs          frame table by run compaction
+               pairs         runs with pair compaction on top
+               bytes         image records by byte runs; combines with runs
+                             or pairs: --method runs,bytes
+  --passes N   substitution passes for dict (1 to 10, default 1)
+  --after PREV for lzss: a file the player decodes before this one (repeat in
+               load order). The stream may then refer to what those files
+               left in the ring, and is right only when loaded after them.
+)";
+
+constexpr Command kCommands[] = {
+    {"info", "show the header, frame table and image records of a sequence file", kInfoHelp,
+     runInfo},
+    {"unpack", "unpack sequence files into plain images", kUnpackHelp, runUnpack},
+    {"pack", "pack a plain image in one of the packed forms", kPackHelp, runPack},
+};
+
+}  // namespace
+
+std::span<const Command> commandTable() { return kCommands; }
+
+int complain(CommandStreams io, int status, std::string_view text) {
+  io.err << "seqtool: " << text << "\n";
+  return status;
+}
+
+}  // namespace seqtool
