@@ -27,9 +27,8 @@ constexpr std::array<uint8_t, palette_record::kEgaBytes> kEgaStartPalette = {
     0x1A, 0x0B, 0x19, 0x09, 0x08, 0x28, 0x0C, 0x00};
 
 constexpr std::array<uint8_t, 3 * kColours> kVgaStartPalette = {
-    0,  0,  0,  63, 63, 63, 42, 42, 42, 21, 21, 21, 63, 0,  0,  63, 31, 0,
-    63, 44, 0,  63, 63, 0,  46, 63, 0,  0,  63, 0,  0,  48, 46, 0,  36, 63,
-    0,  24, 63, 0,  0,  63, 29, 0,  44, 31, 0,  31};
+    0,  0,  0, 63, 63, 63, 42, 42, 42, 21, 21, 21, 63, 0,  0,  63, 31, 0,  63, 44, 0,  63, 63, 0,
+    46, 63, 0, 0,  63, 0,  0,  48, 46, 0,  36, 63, 0,  24, 63, 0,  0,  63, 29, 0,  44, 31, 0,  31};
 
 constexpr uint8_t kOneTickDelay = 10;
 

@@ -108,13 +108,13 @@ void toggleAccelerator(Projector& p) {
 void holdMode(Projector& p) {
   Keyboard& keyboard = *p.host.keyboard;
   for (;;) {
-    const KeyPress key = keyboard.readKey();
-    if (key.scan == scan::kAltF10) {
+    const KeyPress pressed = keyboard.readKey();
+    if (pressed.scan == scan::kAltF10) {
       // The overlay leaves its closing key waiting; the next turn of the hold reads it.
       showSequenceOverlay(p);
       continue;
     }
-    if (key == kShiftTab) toggleAccelerator(p);
+    if (pressed == key::kShiftTab) toggleAccelerator(p);
     return;
   }
 }

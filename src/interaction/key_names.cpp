@@ -24,9 +24,9 @@ constexpr std::array<std::string_view, 10> kDigits = {"0", "1", "2", "3", "4",
                                                       "5", "6", "7", "8", "9"};
 constexpr std::array<std::string_view, 10> kFunction = {"F1", "F2", "F3", "F4", "F5",
                                                         "F6", "F7", "F8", "F9", "F10"};
-constexpr std::array<std::string_view, 10> kAltFunction = {
-    "Alt-F1", "Alt-F2", "Alt-F3", "Alt-F4", "Alt-F5",
-    "Alt-F6", "Alt-F7", "Alt-F8", "Alt-F9", "Alt-F10"};
+constexpr std::array<std::string_view, 10> kAltFunction = {"Alt-F1", "Alt-F2", "Alt-F3", "Alt-F4",
+                                                           "Alt-F5", "Alt-F6", "Alt-F7", "Alt-F8",
+                                                           "Alt-F9", "Alt-F10"};
 constexpr std::array<std::string_view, 10> kKeypadDigits = {"KP-0", "KP-1", "KP-2", "KP-3", "KP-4",
                                                             "KP-5", "KP-6", "KP-7", "KP-8", "KP-9"};
 // Keypad digits with Num Lock on (the projector switches it on), 0..9.
@@ -80,7 +80,9 @@ constexpr std::array<KeyName, kTableSize> makeTable() {
 
 constexpr std::array<KeyName, kTableSize> kTable = makeTable();
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -110,7 +112,9 @@ std::optional<uint8_t> hexByte(std::string_view text) {
 
 }  // namespace
 
-std::span<const KeyName> keyNames() { return kTable; }
+std::span<const KeyName> keyNames() {
+  return kTable;
+}
 
 std::optional<KeyPress> keyByName(std::string_view name) {
   if (const auto slash = name.find('/'); slash != std::string_view::npos) {

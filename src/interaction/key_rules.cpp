@@ -2,19 +2,20 @@
 
 namespace projector {
 
-DrainDecision decideDrainedKey(KeyPress key, const DrainSettings& s) {
+DrainDecision decideDrainedKey(KeyPress pressed, const DrainSettings& s) {
   // The hot keys act at once and end the drain, whether or not they are switched on.
-  if (key.scan == scan::kKeypadMinus)
+  if (pressed.scan == scan::kKeypadMinus)
     return {!s.hotKeysOff && s.displaySequence ? DrainAction::kShowOverlay
                                                : DrainAction::kStopDraining};
-  if (key.scan == scan::kKeypadPlus)
+  if (pressed.scan == scan::kKeypadPlus)
     return {!s.hotKeysOff && s.acceleratorEnabled ? DrainAction::kToggleAccelerator
                                                   : DrainAction::kStopDraining};
-  if (s.pauseKey != 0 && key.scan == s.pauseKey)
+  if (s.pauseKey != 0 && pressed.scan == s.pauseKey)
     return {s.hotKeysOff ? DrainAction::kStopDraining : DrainAction::kPauseWait};
 
   // The break keys never reach the operating system; they are the Escape key here.
-  const uint8_t code = (key == kCtrlBreak || key == kCtrlC) ? scan::kEscape : key.scan;
+  const uint8_t code =
+      (pressed == key::kCtrlBreak || pressed == key::kCtrlC) ? scan::kEscape : pressed.scan;
   if (s.scriptKeysOn || code == s.exitKey || code == scan::kAltF1)
     return {DrainAction::kQueue, code};
   return {DrainAction::kStopDraining};

@@ -5,23 +5,18 @@
 
 #include <cstdint>
 
-#include "interaction/keyboard.h"
+#include "interaction/key_names.h"
 
 namespace projector {
 
+// Keys that act by their scan code alone, whatever their character code.
 namespace scan {
-inline constexpr uint8_t kEscape = 0x01;
-inline constexpr uint8_t kTab = 0x0F;  // with character 0: Shift-Tab
-inline constexpr uint8_t kC = 0x2E;    // with character 0x03: Ctrl-C
-inline constexpr uint8_t kKeypadMinus = 0x4A;
-inline constexpr uint8_t kKeypadPlus = 0x4E;
-inline constexpr uint8_t kAltF1 = 0x68;
-inline constexpr uint8_t kAltF10 = 0x71;
+inline constexpr uint8_t kEscape = key::kEscape.scan;
+inline constexpr uint8_t kKeypadMinus = key::kKeypadMinus.scan;
+inline constexpr uint8_t kKeypadPlus = key::kKeypadPlus.scan;
+inline constexpr uint8_t kAltF1 = key::kAltF1.scan;
+inline constexpr uint8_t kAltF10 = key::kAltF10.scan;
 }  // namespace scan
-
-inline constexpr KeyPress kCtrlBreak{0x00, 0x00};
-inline constexpr KeyPress kCtrlC{scan::kC, 0x03};
-inline constexpr KeyPress kShiftTab{scan::kTab, 0x00};
 
 // The settings that decide what happens to a key read from the keyboard.
 struct DrainSettings {
@@ -47,7 +42,7 @@ struct DrainDecision {
   friend bool operator==(const DrainDecision&, const DrainDecision&) = default;
 };
 
-DrainDecision decideDrainedKey(KeyPress key, const DrainSettings& s);
+DrainDecision decideDrainedKey(KeyPress pressed, const DrainSettings& s);
 
 // The header copies and options that decide what the oldest queued key does.
 struct HeadSettings {

@@ -19,6 +19,8 @@ inline constexpr uint16_t kScriptTooLarge = 0x101;   // longer than the script a
 inline constexpr uint16_t kStemTooLong = 0x102;      // file-name stem over 8 characters
 inline constexpr uint16_t kExtensionTooLong = 0x103; // extension over 3 characters
 inline constexpr uint16_t kLabelTooLong = 0x104;     // range label over 7 characters
+inline constexpr uint16_t kNoSuchLetVariable = 0x105; // LET code odd, 0 or above 0x44
+inline constexpr uint16_t kNoSuchIfVariable = 0x106;  // IF variable outside 1..34
 // A device failure whose code has no text of its own: kDeviceFailure + code.
 inline constexpr uint16_t kDeviceFailure = 0x200;
 }  // namespace own_message
@@ -28,9 +30,9 @@ inline constexpr uint8_t kTextColour = 1;
 inline constexpr uint8_t kEscapeScan = 1;
 
 struct BandGeometry {
-  uint16_t top;     // first pixel row of the band
-  uint16_t height;  // rows of the band
-  uint8_t cellRows; // pixel rows of one character cell
+  uint16_t top;      // first pixel row of the band
+  uint16_t height;   // rows of the band
+  uint8_t cellRows;  // pixel rows of one character cell
 };
 // The band covers text row 12 and one pixel row above it and below it (two on VGA).
 BandGeometry bandGeometry(DisplayKind kind);

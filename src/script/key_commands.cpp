@@ -1,4 +1,3 @@
-#include "interaction/extra_messages.h"
 #include "interaction/key_check.h"
 #include "interaction/message_band.h"
 #include "script/commands.h"
@@ -50,7 +49,7 @@ bool isInvalidListKey(uint8_t key) {
 
 // The 16-bit number of an IF variable, refusing a number that names no variable.
 uint16_t ifVariable(Projector& p, uint8_t number) {
-  if (!ScriptVariables::valid(number)) reportError(p, extra_message::kNoSuchIfVariable);
+  if (!ScriptVariables::valid(number)) reportError(p, own_message::kNoSuchIfVariable);
   return p.variables.number(number);
 }
 

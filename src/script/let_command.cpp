@@ -2,7 +2,6 @@
 #include <array>
 #include <optional>
 
-#include "interaction/extra_messages.h"
 #include "interaction/message_band.h"
 #include "script/commands.h"
 #include "script/sequence_variables.h"
@@ -66,7 +65,7 @@ std::optional<int> variableOfCode(uint8_t code) {
 
 int namedVariable(Projector& p, uint8_t code) {
   const std::optional<int> variable = variableOfCode(code);
-  if (!variable) reportError(p, extra_message::kNoSuchLetVariable);
+  if (!variable) reportError(p, own_message::kNoSuchLetVariable);
   return *variable;
 }
 

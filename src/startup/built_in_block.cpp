@@ -25,7 +25,9 @@ uint16_t computeBlockDigest(std::span<const uint8_t> block) {
   return crc;
 }
 
-uint16_t storedBlockDigest(std::span<const uint8_t> block) { return wordAt(block, kDigestOffset); }
+uint16_t storedBlockDigest(std::span<const uint8_t> block) {
+  return wordAt(block, kDigestOffset);
+}
 
 bool builtInBlockIntact(std::span<const uint8_t> block) {
   return block.size() == kBlockBytes && computeBlockDigest(block) == storedBlockDigest(block);

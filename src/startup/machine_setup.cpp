@@ -26,7 +26,9 @@ struct ReturningMessage {
 
 }  // namespace
 
-uint16_t measureDelayBlocks(Projector& p) { return p.host.machine->measureDelayBlocks(); }
+uint16_t measureDelayBlocks(Projector& p) {
+  return p.host.machine->measureDelayBlocks();
+}
 
 bool calibrateDelayLoop(Projector& p) {
   DelayValues& d = p.delays;

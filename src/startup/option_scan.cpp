@@ -31,7 +31,9 @@ class TailReader {
   std::size_t pos_ = 0;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // A decimal number of one to four digits. After fewer than four digits the character that
 // ends the number is consumed with it; after four the scan stops right behind them.
@@ -46,8 +48,12 @@ bool readNumber(TailReader& in, uint16_t& value) {
   return true;
 }
 
-uint16_t percentOf(uint16_t value) { return value == 0 ? 1 : value; }
-uint8_t lowByte(uint16_t value) { return static_cast<uint8_t>(value & 0xFF); }
+uint16_t percentOf(uint16_t value) {
+  return value == 0 ? 1 : value;
+}
+uint8_t lowByte(uint16_t value) {
+  return static_cast<uint8_t>(value & 0xFF);
+}
 
 }  // namespace
 
@@ -57,7 +63,15 @@ ProjectorOptions scanOptions(std::string_view tail) {
   while (!in.atEnd()) {
     const char letter = in.next();
     switch (letter) {
-      case 'T': case 'P': case 'R': case 'S': case 'K': case 'H': case 'W': case 'A': case 'V':
+      case 'T':
+      case 'P':
+      case 'R':
+      case 'S':
+      case 'K':
+      case 'H':
+      case 'W':
+      case 'A':
+      case 'V':
         break;
       default:
         continue;

@@ -24,12 +24,18 @@ constexpr uint8_t kEgaMemory256K = 3;
 
 Text messageOf(uint8_t code) {
   switch (code) {
-    case startup_code::kNeedsHardDisk: return Text::NeedsHardDisk;
-    case startup_code::kEgaMemoryTooSmall: return Text::EgaMemoryTooSmall;
-    case startup_code::kNeedsVgaOrEga: return Text::NeedsVgaOrEga;
-    case startup_code::kNeedsVga: return Text::NeedsVga;
-    case startup_code::kDosTooOld: return Text::DosTooOld;
-    default: return Text::ExeCorrupted;
+    case startup_code::kNeedsHardDisk:
+      return Text::NeedsHardDisk;
+    case startup_code::kEgaMemoryTooSmall:
+      return Text::EgaMemoryTooSmall;
+    case startup_code::kNeedsVgaOrEga:
+      return Text::NeedsVgaOrEga;
+    case startup_code::kNeedsVga:
+      return Text::NeedsVga;
+    case startup_code::kDosTooOld:
+      return Text::DosTooOld;
+    default:
+      return Text::ExeCorrupted;
   }
 }
 
@@ -64,8 +70,8 @@ uint8_t displayCheckCode(DisplayKind kind, DisplayHost& display) {
     return vga ? startup_code::kNone : startup_code::kNeedsVga;
   }
   if (combination.supported) {
-    const bool fits = active == kEgaColour || active == kEgaMono || active == kVgaMono ||
-                      active == kVgaColour;
+    const bool fits =
+        active == kEgaColour || active == kEgaMono || active == kVgaMono || active == kVgaColour;
     return fits ? startup_code::kNone : startup_code::kNeedsVgaOrEga;
   }
   const EgaInformation ega = display.egaInformation();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "interaction/key_names.h"
 #include "startup/exit.h"
 #include "support/test_projector.h"
 
@@ -10,18 +11,18 @@ namespace {
 
 using testing::TestProjector;
 
-constexpr KeyPress kEscape{0x01, 0x1B};
-constexpr KeyPress kCtrlC{0x2E, 0x03};
-constexpr KeyPress kCtrlBreak{0x00, 0x00};
+using key::kAltF1;
+using key::kAltF10;
+using key::kCtrlBreak;
+using key::kCtrlC;
+using key::kEscape;
+using key::kKeypadMinus;
+using key::kKeypadPlus;
+using key::kShiftTab;
 constexpr KeyPress kLetterA{0x1E, 'a'};
 constexpr KeyPress kLetterC{0x2E, 'c'};
 constexpr KeyPress kLetterP{0x19, 'p'};
 constexpr KeyPress kTab{0x0F, 0x09};
-constexpr KeyPress kShiftTab{0x0F, 0x00};
-constexpr KeyPress kKeypadMinus{0x4A, '-'};
-constexpr KeyPress kKeypadPlus{0x4E, '+'};
-constexpr KeyPress kAltF1{0x68, 0x00};
-constexpr KeyPress kAltF10{0x71, 0x00};
 
 constexpr uint16_t kNormalSpeed = 220;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "authoring/script_assembler.h"
-#include "interaction/extra_messages.h"
+#include "interaction/message_band.h"
 #include "script/run_records.h"
 #include "support/test_projector.h"
 
@@ -245,10 +245,10 @@ TEST(If, RefusesBadComparisonsAndVariables) {
   };
   const int expected[] = {28,
                           28,
-                          extra_message::kNoSuchIfVariable,
-                          extra_message::kNoSuchIfVariable,
-                          extra_message::kNoSuchIfVariable,
-                          extra_message::kNoSuchIfVariable};
+                          own_message::kNoSuchIfVariable,
+                          own_message::kNoSuchIfVariable,
+                          own_message::kNoSuchIfVariable,
+                          own_message::kNoSuchIfVariable};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const IfOutcome out = runIf(0, 0, cases[i].second);
     EXPECT_EQ(out.message, expected[i]) << cases[i].first;

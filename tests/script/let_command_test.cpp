@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "authoring/script_assembler.h"
-#include "interaction/extra_messages.h"
+#include "interaction/message_band.h"
 #include "script/run_records.h"
 #include "script/sequence_variables.h"
 #include "support/test_projector.h"
@@ -123,19 +123,18 @@ TEST(Let, ComputesWhatTheStatementsSay) {
       {"variable 30 before any other check", [](S& s) { s.letCodes(0x3C, 9, 1, S::number(1)); },
        22},
       {"odd target", [](S& s) { s.letCodes(0x03, 0, 0, S::number(1)); },
-       extra_message::kNoSuchLetVariable},
+       own_message::kNoSuchLetVariable},
       {"target 0", [](S& s) { s.letCodes(0x00, 0, 0, S::number(1)); },
-       extra_message::kNoSuchLetVariable},
+       own_message::kNoSuchLetVariable},
       {"target above 0x44", [](S& s) { s.letCodes(0x46, 0, 0, S::number(1)); },
-       extra_message::kNoSuchLetVariable},
+       own_message::kNoSuchLetVariable},
       {"first operand 0 in a join", [](S& s) { s.letCodes(2, 1, 0, S::number(1)); },
-       extra_message::kNoSuchLetVariable},
+       own_message::kNoSuchLetVariable},
       {"odd first operand", [](S& s) { s.letCodes(2, 2, 5, S::number(1)); },
-       extra_message::kNoSuchLetVariable},
-      {"second operand 0", [](S& s) { s.let(1, S::variable(0)); },
-       extra_message::kNoSuchLetVariable},
+       own_message::kNoSuchLetVariable},
+      {"second operand 0", [](S& s) { s.let(1, S::variable(0)); }, own_message::kNoSuchLetVariable},
       {"second operand 35", [](S& s) { s.let(1, S::variable(35)); },
-       extra_message::kNoSuchLetVariable},
+       own_message::kNoSuchLetVariable},
   };
   for (const LetCase& c : cases) {
     TestProjector t;

@@ -88,7 +88,8 @@ std::vector<ScriptRecord> walk(std::span<const uint8_t> area, std::size_t& used)
     const uint16_t length = wordAt(area, at);
     if (length < 3) break;
     ScriptRecord r{length, area[at + 2], {}, 0};
-    if (r.code == opcode::kLoad) r.name.assign(reinterpret_cast<const char*>(&area[at + 4]), area[at + 3]);
+    if (r.code == opcode::kLoad)
+      r.name.assign(reinterpret_cast<const char*>(&area[at + 4]), area[at + 3]);
     if (r.code == opcode::kGoto) r.number = wordAt(area, at + 4);
     records.push_back(r);
     at += length;

@@ -13,9 +13,9 @@ TEST(FrameTiming, PercentageArithmeticAndItsBounds) {
     uint16_t count, percent, expected;
   };
   const Case cases[] = {
-      {3535, 100, 3535},  {3535, 99, 3465},    {3535, 600, 17500}, {3535, 500, 17500},
-      {16000, 500, 0xFFFF}, {3535, 1, 35},     {99, 50, 0},        {65535, 100, 65535},
-      {6553, 1000, 32500}, {13200, 500, 0xFFFF}, {13199, 500, 65500},
+      {3535, 100, 3535},    {3535, 99, 3465},     {3535, 600, 17500},  {3535, 500, 17500},
+      {16000, 500, 0xFFFF}, {3535, 1, 35},        {99, 50, 0},         {65535, 100, 65535},
+      {6553, 1000, 32500},  {13200, 500, 0xFFFF}, {13199, 500, 65500},
   };
   for (const Case& c : cases)
     EXPECT_EQ(scaleFrameDelayCount(c.count, c.percent), c.expected)
@@ -94,9 +94,9 @@ TEST(MachineSetup, PercentMultitaskerAndEmptySequence) {
   EXPECT_EQ(h.frameTableLast(), 0x22F);
   EXPECT_EQ(h.imageRecordsStart(), 0x231);
   EXPECT_EQ(h.dataLast(), 0x232);
-  EXPECT_EQ(h.firstFrame(), 1);   // untouched
-  EXPECT_EQ(h.lastFrame(), 42);   // untouched
-  EXPECT_EQ(h.tempo(), 0x80);     // the default header stays
+  EXPECT_EQ(h.firstFrame(), 1);  // untouched
+  EXPECT_EQ(h.lastFrame(), 42);  // untouched
+  EXPECT_EQ(h.tempo(), 0x80);    // the default header stays
   // The start palette was loaded first.
   EXPECT_EQ(p.video.dacEntry(5), (std::array<uint8_t, 3>{63, 31, 0}));
 

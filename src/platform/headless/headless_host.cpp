@@ -14,7 +14,9 @@ namespace {
 // handler can only reach a flag like this, so it is the one piece of process-wide state.
 std::atomic<int> pendingSignal{0};
 
-extern "C" void noteSignal(int signal) { pendingSignal.store(signal); }
+extern "C" void noteSignal(int signal) {
+  pendingSignal.store(signal);
+}
 
 }  // namespace
 
@@ -30,8 +32,12 @@ void HeadlessHost::advanceTo(uint64_t micros) {
     buffer_.push_back(settings_.keys[nextKey_++].key);
 }
 
-void HeadlessHost::sleepUntilMicros(uint64_t deadline) { advanceTo(deadline); }
-void HeadlessHost::chargeWork(uint64_t micros) { advanceTo(now_ + micros); }
+void HeadlessHost::sleepUntilMicros(uint64_t deadline) {
+  advanceTo(deadline);
+}
+void HeadlessHost::chargeWork(uint64_t micros) {
+  advanceTo(now_ + micros);
+}
 
 bool HeadlessHost::keyWaiting() {
   advanceTo(now_);
@@ -41,7 +47,8 @@ bool HeadlessHost::keyWaiting() {
 void HeadlessHost::waitForKey() {
   advanceTo(now_);
   if (!buffer_.empty()) return;
-  if (nextKey_ >= settings_.keys.size()) throw QuitRequest{"waiting for a key, and the key script has no more"};
+  if (nextKey_ >= settings_.keys.size())
+    throw QuitRequest{"waiting for a key, and the key script has no more"};
   advanceTo(settings_.keys[nextKey_].atMicros);
 }
 
@@ -81,6 +88,8 @@ void HeadlessHost::restoreHandlers() {
   handlersInstalled_ = false;
 }
 
-HeadlessHost::~HeadlessHost() { restoreHandlers(); }
+HeadlessHost::~HeadlessHost() {
+  restoreHandlers();
+}
 
 }  // namespace projector

@@ -72,8 +72,8 @@ class HeadlessHost : public Clock, public Keyboard, public DisplayHost, public M
  private:
   void advanceTo(uint64_t micros);
   HeadlessSettings settings_;
-  std::size_t nextKey_ = 0;        // keys before it have arrived in the buffer or been read
-  std::vector<KeyPress> buffer_;   // keys that have arrived and wait to be read
+  std::size_t nextKey_ = 0;       // keys before it have arrived in the buffer or been read
+  std::vector<KeyPress> buffer_;  // keys that have arrived and wait to be read
   uint64_t now_ = 0;
   bool numLock_ = false;
   uint8_t videoMode_ = 3;

@@ -11,10 +11,14 @@ namespace projector {
 namespace {
 
 constexpr std::size_t kMostWholeDigits = 12;  // far beyond any show, far below overflow
-constexpr int kMicrosDigits = 3;             // fraction digits that still count
+constexpr int kMicrosDigits = 3;              // fraction digits that still count
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
@@ -71,8 +75,7 @@ std::optional<std::vector<TimedKey>> parseKeyScript(std::string_view text, std::
     const std::string_view timeText = line.substr(0, gap);
     const std::string_view keyText = trim(line.substr(gap));
     if (keyText.empty()) return fail("expected TIME KEY");
-    if (keyText.find_first_of(" \t") != std::string_view::npos)
-      return fail("one key a line");
+    if (keyText.find_first_of(" \t") != std::string_view::npos) return fail("one key a line");
     const std::optional<uint64_t> micros = parseMillis(timeText);
     if (!micros) return fail("the time must be milliseconds, such as 1500 or 1500.5");
     const std::optional<KeyPress> key = keyByName(keyText);

@@ -16,15 +16,15 @@ TEST(KeyNames, ThePairsOfTheKeysAShowUses) {
     uint8_t scan, character;
   };
   const Case cases[] = {
-      {"Escape", 0x01, 0x1B},   {"escape", 0x01, 0x1B},    {"Enter", 0x1C, 0x0D},
-      {"Space", 0x39, 0x20},    {"Tab", 0x0F, 0x09},       {"Backspace", 0x0E, 0x08},
-      {"F1", 0x3B, 0},          {"F10", 0x44, 0},          {"Alt-F1", 0x68, 0},
-      {"ALT-F10", 0x71, 0},     {"Shift-Tab", 0x0F, 0},    {"Ctrl-C", 0x2E, 0x03},
-      {"Ctrl-Break", 0x00, 0},  {"KP-Plus", 0x4E, '+'},    {"KP-Minus", 0x4A, '-'},
-      {"KP-7", 0x47, '7'},      {"KP-0", 0x52, '0'},       {"a", 0x1E, 'a'},
-      {"A", 0x1E, 'A'},         {"z", 0x2C, 'z'},          {"q", 0x10, 'q'},
-      {"1", 0x02, '1'},         {"0", 0x0B, '0'},          {"Up", 0x48, 0},
-      {"PgDn", 0x51, 0},        {"Del", 0x53, 0},          {"0x2E/0x03", 0x2E, 0x03},
+      {"Escape", 0x01, 0x1B},    {"escape", 0x01, 0x1B}, {"Enter", 0x1C, 0x0D},
+      {"Space", 0x39, 0x20},     {"Tab", 0x0F, 0x09},    {"Backspace", 0x0E, 0x08},
+      {"F1", 0x3B, 0},           {"F10", 0x44, 0},       {"Alt-F1", 0x68, 0},
+      {"ALT-F10", 0x71, 0},      {"Shift-Tab", 0x0F, 0}, {"Ctrl-C", 0x2E, 0x03},
+      {"Ctrl-Break", 0x00, 0},   {"KP-Plus", 0x4E, '+'}, {"KP-Minus", 0x4A, '-'},
+      {"KP-7", 0x47, '7'},       {"KP-0", 0x52, '0'},    {"a", 0x1E, 'a'},
+      {"A", 0x1E, 'A'},          {"z", 0x2C, 'z'},       {"q", 0x10, 'q'},
+      {"1", 0x02, '1'},          {"0", 0x0B, '0'},       {"Up", 0x48, 0},
+      {"PgDn", 0x51, 0},         {"Del", 0x53, 0},       {"0x2E/0x03", 0x2E, 0x03},
       {"0x4a/0x2D", 0x4A, 0x2D}, {"0x0/0x0", 0, 0},
   };
   for (const Case& c : cases) {
@@ -67,10 +67,14 @@ TEST(KeyScript, BadLinesAreNamed) {
     const char* mentions;
   };
   const Case cases[] = {
-      {"100 Enter\n200 Nokey\n", "line 2"}, {"Enter\n", "line 1"},
-      {"-5 Enter\n", "line 1"},             {"1e3 Enter\n", "line 1"},
-      {"100. Enter\n", "line 1"},           {"100 Enter Space\n", "one key a line"},
-      {"# ok\n\nabc Escape\n", "line 3"},   {"99999999999999 Escape\n", "line 1"},
+      {"100 Enter\n200 Nokey\n", "line 2"},
+      {"Enter\n", "line 1"},
+      {"-5 Enter\n", "line 1"},
+      {"1e3 Enter\n", "line 1"},
+      {"100. Enter\n", "line 1"},
+      {"100 Enter Space\n", "one key a line"},
+      {"# ok\n\nabc Escape\n", "line 3"},
+      {"99999999999999 Escape\n", "line 1"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -49,15 +49,14 @@ constexpr std::array<std::string_view, kTextCount> kTexts = {
 };
 
 constexpr std::array<std::string_view, 51> kShowFiles = {
-    "ZEP00.SEQ",  "ZEP02.SEQ",  "ZEP04.SEQ",  "ZEP08.SEQ",  "ZEP09.SEQ",  "ZEP10.SEQ",
-    "ZEP10A.SEQ", "ZEP10B.SEQ", "ZEP11.SEQ",  "ZEP12.SEQ",  "ZEP13.SEQ",  "ZEP13B.SEQ",
-    "ZEP14.SEQ",  "ZEP15.SEQ",  "ZEP16.SEQ",  "ZEP18.SEQ",  "ZEP20.SEQ",  "ZEP22.SEQ",
-    "ZEP23.SEQ",  "ZEP24.SEQ",  "ZEP27.SEQ",  "ZEP29.SEQ",  "ZEP30.SEQ",  "ZEP32.SEQ",
-    "ZEP33.SEQ",  "ZEP35.SEQ",  "ZEP36.SEQ",  "ZEP37.SEQ",  "ZEP38.SEQ",  "ZEP39.SEQ",
-    "ZEP40.SEQ",  "ZEP41.SEQ",  "ZEP42A.SEQ", "ZEP42B.SEQ", "ZEP44.SEQ",  "ZEP45.SEQ",
-    "ZEP47.SEQ",  "ZEP49.SEQ",  "ZEP50.SEQ",  "ZEP53.SEQ",  "ZEP55.SEQ",  "ZEP58.SEQ",
-    "ZEP58B.SEQ", "ZEP59.SEQ",  "ZEP60.SEQ",  "ZEP61.SEQ",  "ZEP62.SEQ",  "ZEP63.SEQ",
-    "ZEP64.SEQ",  "ZEP65.SEQ",  "ZEP66.SEQ",
+    "ZEP00.SEQ",  "ZEP02.SEQ", "ZEP04.SEQ", "ZEP08.SEQ", "ZEP09.SEQ",  "ZEP10.SEQ",  "ZEP10A.SEQ",
+    "ZEP10B.SEQ", "ZEP11.SEQ", "ZEP12.SEQ", "ZEP13.SEQ", "ZEP13B.SEQ", "ZEP14.SEQ",  "ZEP15.SEQ",
+    "ZEP16.SEQ",  "ZEP18.SEQ", "ZEP20.SEQ", "ZEP22.SEQ", "ZEP23.SEQ",  "ZEP24.SEQ",  "ZEP27.SEQ",
+    "ZEP29.SEQ",  "ZEP30.SEQ", "ZEP32.SEQ", "ZEP33.SEQ", "ZEP35.SEQ",  "ZEP36.SEQ",  "ZEP37.SEQ",
+    "ZEP38.SEQ",  "ZEP39.SEQ", "ZEP40.SEQ", "ZEP41.SEQ", "ZEP42A.SEQ", "ZEP42B.SEQ", "ZEP44.SEQ",
+    "ZEP45.SEQ",  "ZEP47.SEQ", "ZEP49.SEQ", "ZEP50.SEQ", "ZEP53.SEQ",  "ZEP55.SEQ",  "ZEP58.SEQ",
+    "ZEP58B.SEQ", "ZEP59.SEQ", "ZEP60.SEQ", "ZEP61.SEQ", "ZEP62.SEQ",  "ZEP63.SEQ",  "ZEP64.SEQ",
+    "ZEP65.SEQ",  "ZEP66.SEQ",
 };
 
 constexpr uint16_t kLoopStartRecord = 10;
@@ -122,8 +121,7 @@ std::array<uint16_t, kCrcTableEntries> crcTable() {
 
 uint16_t crc16Arc(const Block& block, const std::array<uint16_t, kCrcTableEntries>& table) {
   uint16_t crc = 0;
-  for (uint8_t b : block)
-    crc = static_cast<uint16_t>((crc >> 8) ^ table[(crc ^ b) & 0xFF]);
+  for (uint8_t b : block) crc = static_cast<uint16_t>((crc >> 8) ^ table[(crc ^ b) & 0xFF]);
   return crc;
 }
 
@@ -132,7 +130,8 @@ bool buildBlock(Block& block) {
   std::memcpy(block.data() + kExecutableNameOffset, kExecutableName, sizeof kExecutableName - 1);
 
   const auto table = crcTable();
-  for (std::size_t n = 0; n < kCrcTableEntries; ++n) putWord(block, kCrcTableOffset + 2 * n, table[n]);
+  for (std::size_t n = 0; n < kCrcTableEntries; ++n)
+    putWord(block, kCrcTableOffset + 2 * n, table[n]);
 
   std::size_t at = kTextsOffset;
   for (std::size_t t = 0; t < kTextCount; ++t) {
