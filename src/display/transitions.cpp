@@ -44,8 +44,8 @@ void blendDissolveStep(Projector& p) {
 
 void showObjectArea(Projector& p) {
   SequenceHeader h = p.header();
-  const StagedRect rect = stageArea(p, h.objectArea(), h.imageX(), h.imageY(),
-                                    h.imageWidthBytes(), h.imageHeight());
+  const StagedRect rect =
+      stageArea(p, h.objectArea(), h.imageX(), h.imageY(), h.imageWidthBytes(), h.imageHeight());
   presentStaged(p, rect);
 }
 
@@ -62,7 +62,9 @@ bool entryIsClipWindow(const SequenceHeader& h, uint16_t n) {
   return entry && (*entry)[0] == frame_kind::kClipWindow;
 }
 
-int pageRows(const Projector& p) { return visibleRows(p.displayKind); }
+int pageRows(const Projector& p) {
+  return visibleRows(p.displayKind);
+}
 
 // A segment whose end points share x is vertical; every other one runs along y of A. Only the
 // pixels on the visible page are inverted.

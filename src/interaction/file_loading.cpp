@@ -18,7 +18,8 @@ constexpr std::size_t kSequenceNameEnd = 10;
 // when the drive byte is zero), up to the zero byte. The blanks that pad the stem and the
 // extension in the buffer are dropped, as DOS drops them.
 std::string openName(const FileNameBuffer& buffer) {
-  const std::string raw = buffer.text(buffer.bytes[FileNameBuffer::kDrive] == 0 ? FileNameBuffer::kStem : 0);
+  const std::string raw =
+      buffer.text(buffer.bytes[FileNameBuffer::kDrive] == 0 ? FileNameBuffer::kStem : 0);
   std::string name;
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == ' ') {
@@ -123,7 +124,8 @@ void loadSequenceFile(Projector& p) {
   OpenFile file(p);
   const uint16_t size = file.size();
   file.read(bank.bytes().first(kSignatureBytes));
-  if (size > kSignatureBytes) file.read(bank.bytes().subspan(kSignatureBytes, size - kSignatureBytes));
+  if (size > kSignatureBytes)
+    file.read(bank.bytes().subspan(kSignatureBytes, size - kSignatureBytes));
   file.close();
   bank.setExtent(size);
   expandSequenceImage(p);

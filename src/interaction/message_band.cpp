@@ -12,7 +12,7 @@ namespace projector {
 namespace {
 
 constexpr uint16_t kBandBytes = static_cast<uint16_t>(BandSave::kBytesPerPlaneRow);
-constexpr uint16_t kFrameRight = 318;  // the frame stops one pixel short of the band's edge
+constexpr uint16_t kFrameRight = 318;       // the frame stops one pixel short of the band's edge
 constexpr std::size_t kFileNameField = 17;  // text 1 takes the name from its 18th character
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr int kPlanes = 4;
@@ -23,7 +23,8 @@ uint16_t bandRows(const Projector& p) {
   uint16_t rows = p.messageBandHeight;
   if (rows > BandSave::kMaxRows) rows = static_cast<uint16_t>(BandSave::kMaxRows);
   if (p.messageBandTop >= screenRows) return 0;
-  if (rows > screenRows - p.messageBandTop) rows = static_cast<uint16_t>(screenRows - p.messageBandTop);
+  if (rows > screenRows - p.messageBandTop)
+    rows = static_cast<uint16_t>(screenRows - p.messageBandTop);
   return rows;
 }
 
@@ -33,7 +34,9 @@ void useBandGeometry(Projector& p) {
   p.messageBandHeight = band.height;
 }
 
-uint16_t rowOffset(uint16_t y) { return static_cast<uint16_t>(y * kBytesPerRow); }
+uint16_t rowOffset(uint16_t y) {
+  return static_cast<uint16_t>(y * kBytesPerRow);
+}
 
 void drawFrame(Projector& p) {
   const uint16_t top = p.messageBandTop;

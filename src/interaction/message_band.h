@@ -30,9 +30,9 @@ inline constexpr uint8_t kTextColour = 1;
 inline constexpr uint8_t kEscapeScan = 1;
 
 struct BandGeometry {
-  uint16_t top;     // first pixel row of the band
-  uint16_t height;  // rows of the band
-  uint8_t cellRows; // pixel rows of one character cell
+  uint16_t top;      // first pixel row of the band
+  uint16_t height;   // rows of the band
+  uint8_t cellRows;  // pixel rows of one character cell
 };
 // The band covers text row 12 and one pixel row above it and below it (two on VGA).
 BandGeometry bandGeometry(DisplayKind kind);

@@ -34,14 +34,16 @@ void buildFileName(Projector& p, std::span<const uint8_t> name) {
             built.bytes.begin() + FileNameBuffer::kExtension + 3, static_cast<uint8_t>(' '));
   // The operand's length byte counts as its first character, so a ":" in the name's second
   // place means the name brings its drive.
-  std::size_t at = name.size() >= 2 && name[1] == ':' ? FileNameBuffer::kDrive : FileNameBuffer::kStem;
+  std::size_t at =
+      name.size() >= 2 && name[1] == ':' ? FileNameBuffer::kDrive : FileNameBuffer::kStem;
   bool inExtension = false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     if (name[i] == '.') {
       at = FileNameBuffer::kDot;
       inExtension = true;
     }
-    const bool pastField = inExtension ? at >= FileNameBuffer::kExtension + 3 : at >= FileNameBuffer::kDot;
+    const bool pastField =
+        inExtension ? at >= FileNameBuffer::kExtension + 3 : at >= FileNameBuffer::kDot;
     if (pastField)
       reportError(p, inExtension ? own_message::kExtensionTooLong : own_message::kStemTooLong);
     built.bytes[at++] = name[i];
@@ -62,7 +64,9 @@ void commandLoad(Projector& p, const RecordArgs& args) {
   resetSequenceState(p);
 }
 
-void commandPlay(Projector& p, const RecordArgs&) { playSequence(p); }
+void commandPlay(Projector& p, const RecordArgs&) {
+  playSequence(p);
+}
 
 void commandGoto(Projector& p, const RecordArgs& args) {
   p.interpreter.nextRecord = args.numberOperand(0);

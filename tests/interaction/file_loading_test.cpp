@@ -26,7 +26,8 @@ void setName(Projector& p, const std::string& fifteen) {
 std::vector<uint8_t> plainSequence(std::size_t size, uint8_t fill) {
   std::vector<uint8_t> bytes(size, fill);
   const std::string magic = "SEQ";
-  for (std::size_t i = 0; i < magic.size() && i < size; ++i) bytes[i] = static_cast<uint8_t>(magic[i]);
+  for (std::size_t i = 0; i < magic.size() && i < size; ++i)
+    bytes[i] = static_cast<uint8_t>(magic[i]);
   for (const uint16_t at : {header_offset::rleEscape, header_offset::dictLast,
                             static_cast<uint16_t>(header_offset::dictLast + 1)})
     if (at < size) bytes[at] = 0;
@@ -39,9 +40,9 @@ void expectEnds(Projector& p, uint16_t message) {
 }
 
 struct ExtensionCase {
-  std::string buffer;   // bytes 0..14 of the file-name buffer
-  std::string opened;   // what the file service is asked for; empty: nothing opened
-  std::string after;    // the buffer's text afterwards
+  std::string buffer;  // bytes 0..14 of the file-name buffer
+  std::string opened;  // what the file service is asked for; empty: nothing opened
+  std::string after;   // the buffer's text afterwards
 };
 
 TEST(LoadByName, ExtensionDecidesWhatIsLoaded) {
@@ -98,8 +99,8 @@ TEST(LoadByName, NameWithoutDriveIsOpenedWithoutOne) {
 }
 
 TEST(LoadSequenceFile, LoadsWithoutClearingTheBank) {
-  for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{0x300},
-                                 std::size_t{65535}}) {
+  for (const std::size_t size :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{0x300}, std::size_t{65535}}) {
     testing::TestProjector t;
     Projector& p = t.p();
     Bank& bank = p.image.current();
@@ -111,9 +112,11 @@ TEST(LoadSequenceFile, LoadsWithoutClearingTheBank) {
     loadByName(p);
     EXPECT_EQ(bank.extent(), size);
     for (std::size_t i = 0; i < size; ++i)
-      if (bank.byte(static_cast<uint32_t>(i)) != file[i]) FAIL() << "size " << size << " byte " << i;
+      if (bank.byte(static_cast<uint32_t>(i)) != file[i])
+        FAIL() << "size " << size << " byte " << i;
     for (std::size_t i = size; i < Bank::kSize; ++i)
-      if (bank.byte(static_cast<uint32_t>(i)) != before[i]) FAIL() << "size " << size << " byte " << i;
+      if (bank.byte(static_cast<uint32_t>(i)) != before[i])
+        FAIL() << "size " << size << " byte " << i;
   }
 }
 
@@ -189,11 +192,17 @@ TEST(LoadByName, EveryFailureRowShowsItsMessage) {
       {"open: invalid drive", &FailingFiles::openResult, {dos_error::kInvalidDrive, {}}, 15},
       {"open: write protected", &FailingFiles::openResult, {0, uint8_t{0}}, 0},
       {"open: drive not ready", &FailingFiles::openResult, {0, uint8_t{2}}, 2},
-      {"open: general failure", &FailingFiles::openResult, {0, uint8_t{12}}, uint16_t{own_message::kDeviceFailure + 12}},
+      {"open: general failure",
+       &FailingFiles::openResult,
+       {0, uint8_t{12}},
+       uint16_t{own_message::kDeviceFailure + 12}},
       {"seek: invalid handle", &FailingFiles::seekResult, {dos_error::kInvalidHandle, {}}, 6},
       {"read: invalid handle", &FailingFiles::readResult, {dos_error::kInvalidHandle, {}}, 6},
       {"read: access denied", &FailingFiles::readResult, {dos_error::kAccessDenied, {}}, 5},
-      {"read: error 2 is not turned into 1", &FailingFiles::readResult, {dos_error::kFileNotFound, {}}, 2},
+      {"read: error 2 is not turned into 1",
+       &FailingFiles::readResult,
+       {dos_error::kFileNotFound, {}},
+       2},
       {"read: no text", &FailingFiles::readResult, {40, {}}, 40},
       {"close: invalid handle", &FailingFiles::closeResult, {dos_error::kInvalidHandle, {}}, 6},
   };
@@ -206,6 +215,8 @@ TEST(LoadByName, EveryFailureRowShowsItsMessage) {
     setName(t.p(), "C:ZEP00   .SEQ");
     EXPECT_THROW(loadByName(t.p()), ExitRequest) << row.what;
     EXPECT_EQ(t.p().stats.message, row.message) << row.what;
+    // Device failures sound the alarm before their message; other errors are silent.
+    EXPECT_EQ(!t.speaker.events().empty(), row.status.deviceFailure.has_value()) << row.what;
     if (row.operation != &FailingFiles::openResult) {
       EXPECT_GE(files.closes, 1) << row.what;
     }

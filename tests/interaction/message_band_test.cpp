@@ -26,8 +26,9 @@ bool cellShows(const Projector& p, int row, int column, uint8_t character) {
   const int cellRows = bandGeometry(p.displayKind).cellRows;
   for (int r = 0; r < cellRows; ++r) {
     const auto offset = static_cast<uint16_t>((row * cellRows + r) * kBytesPerRow + column);
-    const uint8_t glyph = p.displayKind == DisplayKind::Vga ? kBandFont16[character][static_cast<std::size_t>(r)]
-                                                            : kBandFont14[character][static_cast<std::size_t>(r)];
+    const uint8_t glyph = p.displayKind == DisplayKind::Vga
+                              ? kBandFont16[character][static_cast<std::size_t>(r)]
+                              : kBandFont14[character][static_cast<std::size_t>(r)];
     if (p.video.planeByte(0, offset) != glyph) return false;
     for (int plane = 1; plane < 4; ++plane)
       if (p.video.planeByte(plane, offset) != 0) return false;
@@ -39,7 +40,8 @@ bool cellShows(const Projector& p, int row, int column, uint8_t character) {
 void expectBandText(const Projector& p, const std::string& text, int start) {
   for (int column = 1; column <= 38; ++column) {
     const int i = column - start;
-    const char c = i >= 0 && i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)] : ' ';
+    const char c =
+        i >= 0 && i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)] : ' ';
     EXPECT_TRUE(cellShows(p, kMessageTextRow, column, static_cast<uint8_t>(c)))
         << "column " << column << " should show '" << c << "'";
   }
@@ -56,7 +58,8 @@ TEST(MessageTable, HoldsThe37TextsWithTheirLengths) {
                                             22, 32, 20, 25, 24, 25, 20, 27, 35, 36, 29};
   const MessageTable table;
   ASSERT_EQ(table.texts.size(), lengths.size());
-  for (std::size_t i = 0; i < lengths.size(); ++i) EXPECT_EQ(table.texts[i].size(), lengths[i]) << i;
+  for (std::size_t i = 0; i < lengths.size(); ++i)
+    EXPECT_EQ(table.texts[i].size(), lengths[i]) << i;
   EXPECT_EQ(table.texts[1].substr(0, 15), "FILE NOT FOUND!");
   EXPECT_EQ(table.texts[33].substr(0, 14), "INVALID RANGE!");
   EXPECT_EQ(table.texts[36], "default timing for 386/25 set");
@@ -82,7 +85,8 @@ TEST_P(BandOnBothKinds, FrameAndCentredTextOverAClearedBand) {
   testing::TestProjector t(withKeys({kEnter}), GetParam());
   Projector& p = t.p();
   for (uint16_t y = 0; y < visibleRows(p.displayKind); ++y)
-    for (uint16_t x = 0; x < 640; ++x) p.video.setPlaneByte(x % 4, static_cast<uint16_t>(y * 80 + x / 8), 0xA5);
+    for (uint16_t x = 0; x < 640; ++x)
+      p.video.setPlaneByte(x % 4, static_cast<uint16_t>(y * 80 + x / 8), 0xA5);
   expectEndsProgram(p, 10);
 
   const BandGeometry band = bandGeometry(GetParam());
@@ -105,7 +109,8 @@ TEST_P(BandOnBothKinds, FrameAndCentredTextOverAClearedBand) {
   EXPECT_TRUE(p.video.atRest());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BandOnBothKinds, ::testing::Values(DisplayKind::Vga, DisplayKind::Ega));
+INSTANTIATE_TEST_SUITE_P(Kinds, BandOnBothKinds,
+                         ::testing::Values(DisplayKind::Vga, DisplayKind::Ega));
 
 TEST(MessageBand, MissingFileNameIsPutIntoText1) {
   testing::TestProjector t(withKeys({kEnter}));
@@ -122,9 +127,11 @@ TEST(MessageBand, ReturningMessageLeavesTheScreenAsItWas) {
   Projector& p = t.p();
   for (uint32_t i = 0; i < 38400; ++i)
     for (int plane = 0; plane < 4; ++plane)
-      p.video.setPlaneByte(plane, static_cast<uint16_t>(i), static_cast<uint8_t>(i * 7 + plane * 31));
+      p.video.setPlaneByte(plane, static_cast<uint16_t>(i),
+                           static_cast<uint8_t>(i * 7 + plane * 31));
   std::array<std::vector<uint8_t>, 4> before;
-  for (int plane = 0; plane < 4; ++plane) before[plane].assign(p.video.plane(plane).begin(), p.video.plane(plane).end());
+  for (int plane = 0; plane < 4; ++plane)
+    before[plane].assign(p.video.plane(plane).begin(), p.video.plane(plane).end());
   p.cursor = {3, 9};
   p.messageReturns = true;
 
@@ -132,7 +139,9 @@ TEST(MessageBand, ReturningMessageLeavesTheScreenAsItWas) {
 
   EXPECT_EQ(p.stats.message, 36);
   for (int plane = 0; plane < 4; ++plane)
-    EXPECT_TRUE(std::equal(before[plane].begin(), before[plane].end(), p.video.plane(plane).begin())) << plane;
+    EXPECT_TRUE(
+        std::equal(before[plane].begin(), before[plane].end(), p.video.plane(plane).begin()))
+        << plane;
   EXPECT_EQ(p.cursor.row, 3);
   EXPECT_EQ(p.cursor.column, 9);
   EXPECT_TRUE(p.video.atRest());
@@ -158,9 +167,10 @@ TEST(MessageBand, NumbersWithoutATextShowOursAndEnd) {
 }
 
 TEST(MessageBand, OwnTextsFitInsideTheFrame) {
-  for (const uint16_t number : {own_message::kFileTooLarge, own_message::kScriptTooLarge,
-                                own_message::kStemTooLong, own_message::kExtensionTooLong,
-                                own_message::kLabelTooLong, uint16_t(own_message::kDeviceFailure + 12)}) {
+  for (const uint16_t number :
+       {own_message::kFileTooLarge, own_message::kScriptTooLarge, own_message::kStemTooLong,
+        own_message::kExtensionTooLong, own_message::kLabelTooLong,
+        uint16_t(own_message::kDeviceFailure + 12)}) {
     EXPECT_LE(ownMessageText(number).size(), 38u) << ownMessageText(number);
   }
   EXPECT_NE(ownMessageText(own_message::kFileTooLarge).find("65,535"), std::string::npos);

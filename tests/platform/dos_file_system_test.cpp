@@ -86,10 +86,10 @@ TEST_F(DosFiles, UnmappedDriveIsError15) {
 }
 
 TEST_F(DosFiles, NamesThatCouldLeaveTheFolderAreIllegal) {
-  for (const char* name : {"../x.SEQ", "C:../other/secret.seq", "A:/etc/PASSWD", "C:/etc/passwd",
-                           "C:..", "C:.", "C:.SEQ", "C:\\X.SEQ", "C:SUB/X.SEQ", "C:A:B.SEQ",
-                           "C:A*.SEQ", "C:A?.SEQ", "C:A B.SEQ", "C:A.B.C", "C:ABCDEFGHI.SEQ",
-                           "C:A.SEQQ", "C:A\x01.SEQ", "C:A|B.SEQ", "C:"}) {
+  for (const char* name :
+       {"../x.SEQ", "C:../other/secret.seq", "A:/etc/PASSWD", "C:/etc/passwd", "C:..", "C:.",
+        "C:.SEQ", "C:\\X.SEQ", "C:SUB/X.SEQ", "C:A:B.SEQ", "C:A*.SEQ", "C:A?.SEQ", "C:A B.SEQ",
+        "C:A.B.C", "C:ABCDEFGHI.SEQ", "C:A.SEQQ", "C:A\x01.SEQ", "C:A|B.SEQ", "C:"}) {
     EXPECT_EQ(openError(name), dos_error::kPathNotFound) << name;
   }
 }
@@ -115,7 +115,8 @@ TEST_F(DosFiles, AMissingFolderIsPathNotFound) {
   DriveMap drives;
   drives.folders['C'] = root_ / "gone";
   int handle = -1;
-  EXPECT_EQ(makeDosFileSystem(drives)->open("C:ZEP00.SEQ", handle).dosError, dos_error::kPathNotFound);
+  EXPECT_EQ(makeDosFileSystem(drives)->open("C:ZEP00.SEQ", handle).dosError,
+            dos_error::kPathNotFound);
 }
 
 TEST_F(DosFiles, UnknownHandlesAreError6) {

@@ -149,13 +149,12 @@ TEST(Entry, HostQuitEndsThroughTheExitPath) {
   HeadlessSettings settings;
   settings.maxTicks = 3;
   FakeRun r(DisplayKind::Vga, settings);
-  // Record 2 jumps to itself: the show loops until the time limit.
-  ShowSetup setup;
-  setup.scriptBytes = std::vector<uint8_t>{3, 0, 0x10, 6, 0, 0x09, 0, 2, 0};
-  EXPECT_EQ(runProjector(r.p(), "", setup), 0);
+  // Without CRED.SEQ the built-in show stops at "FILE NOT FOUND!" and the host, with no key
+  // to give, ends the run from the key wait.
+  EXPECT_EQ(run(r, ""), 0);
   EXPECT_EQ(r.host.currentVideoMode(), 3);
   EXPECT_FALSE(r.host.numLock());
-  EXPECT_GE(biosTicksAt(r.p().now()), 3u);
+  EXPECT_EQ(r.p().stats.message, 1);
 }
 
 }  // namespace

@@ -26,11 +26,14 @@ constexpr uint8_t kGeneralFailure = 12;  // critical-error code for an unexplain
 // Characters DOS refuses in a file name, besides control codes and blanks.
 constexpr std::string_view kForbidden = "\"*+,/:;<=>?[\\]|";
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return upperAscii(x) == upperAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return upperAscii(x) == upperAscii(y);
+         });
 }
 
 // An 8.3 name that names one file inside its folder and nothing else.
@@ -47,23 +50,36 @@ bool legalDosName(std::string_view name) {
          extension.find('.') == std::string_view::npos;
 }
 
-FileStatus failure(uint16_t dosError) { return {dosError, std::nullopt}; }
-FileStatus deviceFailure(uint8_t code) { return {dos_error::kNone, code}; }
+FileStatus failure(uint16_t dosError) {
+  return {dosError, std::nullopt};
+}
+FileStatus deviceFailure(uint8_t code) {
+  return {dos_error::kNone, code};
+}
 
 FileStatus statusOfErrno(int error) {
   switch (error) {
-    case ENOENT: return failure(dos_error::kFileNotFound);
-    case ENOTDIR: return failure(dos_error::kPathNotFound);
+    case ENOENT:
+      return failure(dos_error::kFileNotFound);
+    case ENOTDIR:
+      return failure(dos_error::kPathNotFound);
     case EMFILE:
-    case ENFILE: return failure(dos_error::kTooManyOpenFiles);
-    case EBADF: return failure(dos_error::kInvalidHandle);
-    case ENOMEM: return failure(dos_error::kNotEnoughMemory);
+    case ENFILE:
+      return failure(dos_error::kTooManyOpenFiles);
+    case EBADF:
+      return failure(dos_error::kInvalidHandle);
+    case ENOMEM:
+      return failure(dos_error::kNotEnoughMemory);
 #ifdef ENOMEDIUM
-    case ENOMEDIUM: return deviceFailure(2);
+    case ENOMEDIUM:
+      return deviceFailure(2);
 #endif
-    case EROFS: return deviceFailure(0);
-    case EIO: return deviceFailure(kGeneralFailure);
-    default: return failure(dos_error::kAccessDenied);
+    case EROFS:
+      return deviceFailure(0);
+    case EIO:
+      return deviceFailure(kGeneralFailure);
+    default:
+      return failure(dos_error::kAccessDenied);
   }
 }
 
@@ -164,7 +180,8 @@ class DosFileSystem : public FileSystem {
 
  private:
   int fdOf(int handle) const {
-    if (handle < kFirstHandle || handle >= kFirstHandle + static_cast<int>(kMaxOpenFiles)) return -1;
+    if (handle < kFirstHandle || handle >= kFirstHandle + static_cast<int>(kMaxOpenFiles))
+      return -1;
     return fds_[static_cast<std::size_t>(handle - kFirstHandle)];
   }
 

@@ -1,9 +1,11 @@
 #include "platform/sdl/audio_output.h"
 
+#include "platform/sdl/quiet_stderr.h"
+
 namespace projector {
 
 AudioOutput::AudioOutput(const HostTime& time)
-    : time_(time), stream_(makeSpeakerStream(kSampleRate)), clock_(kSampleRate, kBufferSamples) {
+    : time_(time), synth_(kSampleRate), clock_(kSampleRate, kBufferSamples) {
   constexpr std::size_t kEventsPerBuffer = 4096;
   pending_.reserve(kEventsPerBuffer);
   delivery_.reserve(kEventsPerBuffer);
@@ -12,6 +14,7 @@ AudioOutput::AudioOutput(const HostTime& time)
 AudioOutput::~AudioOutput() { device_.reset(); }
 
 bool AudioOutput::open(std::string& error) {
+  const QuietStderr quiet;
   subsystem_ = std::make_unique<sdl::Subsystem>(SDL_INIT_AUDIO);
   if (!subsystem_->ok()) {
     error = SDL_GetError();
@@ -25,13 +28,14 @@ bool AudioOutput::open(std::string& error) {
   wanted.callback = &AudioOutput::callback;
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
-  // The stream renders at exactly this rate and format; SDL converts for the device.
+  // The synthesiser renders at exactly this rate and format; SDL converts for the device.
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (id == 0) {
     error = SDL_GetError();
     return false;
   }
   device_ = std::make_unique<sdl::AudioDevice>(id);
+  clock_ = AudioClock(kSampleRate, obtained.samples > 0 ? obtained.samples : kBufferSamples);
   SDL_PauseAudioDevice(id, 0);
   return true;
 }
@@ -61,10 +65,10 @@ void AudioOutput::fill(std::span<int16_t> samples) {
   }
   for (SpeakerEvent event : delivery_) {
     event.atMicros = clock_.streamMicros(event.atMicros);
-    stream_->push(event);
+    synth_.push(event);
   }
   delivery_.clear();
-  stream_->render(samples);
+  synth_.render(samples);
   samplesRendered_ += samples.size();
 }
 

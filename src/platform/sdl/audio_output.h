@@ -1,6 +1,6 @@
 #pragma once
 // The speaker on the desktop: tone-generator events from the engine go, time-stamped, to the
-// speaker stream that the audio device's thread renders a little behind real time.
+// speaker synthesiser, which the audio device's thread renders a little behind real time.
 
 #include <memory>
 #include <mutex>
@@ -10,7 +10,7 @@
 #include "platform/sdl/audio_clock.h"
 #include "platform/sdl/host_time.h"
 #include "platform/sdl/sdl_handles.h"
-#include "platform/sdl/speaker_stream.h"
+#include "sound/speaker_synth.h"
 #include "sound/tone_generator.h"
 
 namespace projector {
@@ -38,7 +38,7 @@ class AudioOutput : public ToneGenerator {
   void post(const SpeakerEvent& event);
 
   const HostTime& time_;
-  std::unique_ptr<SpeakerStream> stream_;
+  SpeakerSynth synth_;  // used by the audio thread only
   AudioClock clock_;
   uint64_t samplesRendered_ = 0;
   std::mutex mutex_;

@@ -12,6 +12,7 @@
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/host_time.h"
 #include "platform/sdl/key_buffer.h"
+#include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/screenshot_name.h"
 #include "startup/exit.h"
 
@@ -56,6 +57,14 @@ constexpr int kDefaultRefreshHz = 60;
 // the same pace.
 constexpr uint16_t kDelayBlocksPerTick = 3535;
 
+// SDL falls back to drivers that draw into memory when it finds no window system; nobody
+// would see the show there.
+bool showsAPicture(const char* driver) {
+  if (driver == nullptr) return false;
+  const std::string_view name(driver);
+  return name != "offscreen" && name != "dummy" && name != "evdev";
+}
+
 HostModifiers modifiersOf(Uint16 mod) {
   return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
           (mod & KMOD_CAPS) != 0};
@@ -71,12 +80,21 @@ class SdlDesktopHost : public DesktopHost,
 
   bool open(std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    video_ = std::make_unique<sdl::Subsystem>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    {
+      const QuietStderr quiet;
+      video_ = std::make_unique<sdl::Subsystem>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
     if (!video_->ok() || SDL_GetNumVideoDisplays() < 1) {
       error = std::string("no display can be used (") + SDL_GetError() + ")";
       return false;
     }
+    if (!showsAPicture(SDL_GetCurrentVideoDriver())) {
+      error = "no display can be used (no window system found)";
+      return false;
+    }
     if (!window_.create(error)) return false;
+    // Keys are taken as keys; no input method is needed for text.
+    SDL_StopTextInput();
     SDL_DisplayMode mode{};
     refreshMicros_ = 1000000 / kDefaultRefreshHz;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
@@ -143,7 +161,12 @@ class SdlDesktopHost : public DesktopHost,
   uint8_t currentVideoMode() override { return videoMode_; }
   DisplayCombination displayCombination() override { return {true, 8}; }
   EgaInformation egaInformation() override { return {true, 3}; }
-  void waitForRetrace() override { sleepUntilMicros(nextRefresh_); }
+  // The next refresh on the host's fixed time line, where the page is presented; a caller
+  // that comes late waits for the following one, as it would for the monitor.
+  void waitForRetrace() override {
+    const uint64_t now = time_.nowMicros();
+    sleepUntilMicros((now / refreshMicros_ + 1) * refreshMicros_);
+  }
   void setSequenceName(std::string_view name) override {
     std::string title = "projector";
     if (!name.empty()) title += " - " + std::string(name);

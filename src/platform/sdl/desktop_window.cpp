@@ -59,7 +59,7 @@ void DesktopWindow::show(DisplayKind kind) {
     SDL_SetTextureScaleMode(texture_.get(), settings_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   pixels_.assign(static_cast<std::size_t>(kScreenWidth) * rows, 0);
   const int scale = settings_.scale > 0
-                        ? settings_.scale
+                        ? std::min(settings_.scale, kLargestScale)
                         : fittingScale(kind, settings_.aspect, usableBounds(window_.get()));
   const PictureSize size = pictureSize(kind, settings_.aspect, scale);
   SDL_SetWindowSize(window_.get(), size.width, size.height);
@@ -83,6 +83,7 @@ void DesktopWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(wind
 void DesktopWindow::toggleFullscreen() {
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
   picture_.invalidate();
 }
 

@@ -6,6 +6,19 @@
 #include "display/presenter.h"
 
 namespace projector {
+namespace {
+
+// A plane byte spread over eight bytes: bit 7 (the leftmost pixel) into the lowest byte.
+constexpr std::array<uint64_t, 256> makeSpread() {
+  std::array<uint64_t, 256> table{};
+  for (unsigned value = 0; value < 256; ++value)
+    for (int i = 0; i < 8; ++i)
+      if (value & (0x80u >> i)) table[value] |= uint64_t{1} << (8 * i);
+  return table;
+}
+constexpr std::array<uint64_t, 256> kSpread = makeSpread();
+
+}  // namespace
 
 std::array<uint32_t, 16> PagePicture::coloursNow(const PlanarDisplay& display,
                                                  DisplayKind kind) const {
@@ -39,15 +52,12 @@ void PagePicture::convert(const PlanarDisplay& display, DisplayKind kind,
     uint32_t* row = out.data() + static_cast<std::size_t>(y) * pitchPixels;
     for (int column = 0; column < kBytesPerRow; ++column) {
       const std::size_t offset = static_cast<std::size_t>(y) * kBytesPerRow + column;
-      const unsigned p0 = planes_[0][offset], p1 = planes_[1][offset];
-      const unsigned p2 = planes_[2][offset], p3 = planes_[3][offset];
+      // Eight colour indices at once, one per byte, leftmost pixel in the lowest byte.
+      const uint64_t indices = kSpread[planes_[0][offset]] | (kSpread[planes_[1][offset]] << 1) |
+                               (kSpread[planes_[2][offset]] << 2) |
+                               (kSpread[planes_[3][offset]] << 3);
       uint32_t* pixel = row + column * 8;
-      for (int bit = 0; bit < 8; ++bit) {
-        const int shift = 7 - bit;
-        const unsigned index = ((p0 >> shift) & 1) | (((p1 >> shift) & 1) << 1) |
-                               (((p2 >> shift) & 1) << 2) | (((p3 >> shift) & 1) << 3);
-        pixel[bit] = colours_[index];
-      }
+      for (int i = 0; i < 8; ++i) pixel[i] = colours_[(indices >> (8 * i)) & 0x0F];
     }
   }
   valid_ = true;

@@ -10,7 +10,6 @@ PictureSize pictureSize(DisplayKind kind, bool aspect, int scale) {
 }
 
 int fittingScale(DisplayKind kind, bool aspect, PictureSize bounds) {
-  constexpr int kLargestScale = 16;
   int scale = 1;
   while (scale < kLargestScale) {
     const PictureSize next = pictureSize(kind, aspect, scale + 1);

@@ -14,9 +14,11 @@ struct PictureSize {
   friend bool operator==(const PictureSize&, const PictureSize&) = default;
 };
 
+inline constexpr int kLargestScale = 16;
+
 // The picture at integer scale `scale` (1 or more).
 PictureSize pictureSize(DisplayKind kind, bool aspect, int scale);
-// The largest scale whose picture fits in `bounds` (at least 1).
+// The largest scale whose picture fits in `bounds` (at least 1, at most kLargestScale).
 int fittingScale(DisplayKind kind, bool aspect, PictureSize bounds);
 
 }  // namespace projector
