@@ -118,3 +118,25 @@ TEST(DemoShow, EveryScenePlaysToItsCheckedPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo's own show script plays its tour: ranges by label, a play range cut by variable 28.
+TEST(DemoShow, ItsShowScriptTakesTheTour) {
+  const fs::path show = fs::path(PROJECTOR_BUILD_DIR) / "demo" / "show";
+  ASSERT_TRUE(fs::exists(show / "DEMO.SHW")) << "the demo show is not built";
+  const fs::path work = fs::path(PROJECTOR_BUILD_DIR) / "demo-test";
+  fs::create_directories(work);
+  const fs::path log = work / "script-frames.log";
+  ASSERT_EQ(run(std::string(PROJECTOR_BINARY) + " --headless R=1 --script " + (show / "DEMO.SHW").string() +
+                " --dir " + show.string() + " --frame-log " + log.string() + " 2>/dev/null"),
+            0);
+  std::vector<std::string> plays;
+  for (const SceneResult& r : scenesOf(log)) plays.push_back(r.sequence + " " + std::to_string(r.frames));
+  const std::vector<std::string> expected = {"C:CRED.SEQ 14", "C:ZEP00.SEQ 74", "C:ZEP10.SEQ 6",
+                                             "C:ZEP44.SEQ 7", "C:ZEP49.SEQ 30", "C:ZEP29.SEQ 19",
+                                             "C:ZEP30.SEQ 16"};
+  EXPECT_EQ(plays, expected);
+}
+
+}  // namespace
