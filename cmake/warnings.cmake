@@ -1,5 +1,10 @@
-# Every target of the project builds with warnings on and treated as errors.
+# Every target of the project builds with warnings on and treated as errors (the fuzz build,
+# made with another compiler, keeps the warnings but does not stop on them).
+option(PROJECTOR_WERROR "Treat warnings as errors" ON)
 function(projector_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-    -Wno-sign-conversion -Werror)
+    -Wno-sign-conversion)
+  if(PROJECTOR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()

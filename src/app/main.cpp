@@ -46,6 +46,11 @@ int fail(const std::string& message) {
 }
 
 int run(const CommandLine& cl) {
+  // The settings report comes before any check, so it needs no window and no host.
+  if (const ProjectorOptions options = scanOptions(cl.tail); options.reportSettings) {
+    std::cout << settingsReport(options) << std::flush;
+    return 0;
+  }
   ShowSetup setup;
   std::filesystem::path showFolder = cl.dir;
   if (cl.playFile) {

@@ -30,6 +30,9 @@ class DisplayHost {
   virtual EgaInformation egaInformation() = 0;
   // Returns at the start of the next vertical retrace (the next presented refresh).
   virtual void waitForRetrace() = 0;
+  // Called once per step of an effect that has no timing of its own (the zoom box). A window
+  // waits for its next refresh so the steps can be seen; headless time stays as the file says.
+  virtual void paceEffectStep() {}
   // The sequence file now playing, for a window title.
   virtual void setSequenceName(std::string_view name) = 0;
 };

@@ -1,11 +1,91 @@
 #include "display/palette.h"
 
+#include <algorithm>
+#include <array>
+
+#include "display/registers.h"
+#include "sequence/image_record.h"
+#include "sequence/timing.h"
 #include "startup/projector.h"
 
 namespace projector {
+namespace {
 
-void setStartPalette(Projector&) {}
-void applyPaletteRecord(Projector&, uint16_t) {}
+constexpr int kColours = 16;
+
+// Positions inside the 70 data bytes of a palette record.
+namespace palette_record {
+inline constexpr std::size_t kRegisters = 0;  // 16 EGA colours
+inline constexpr std::size_t kBorder = 16;
+inline constexpr std::size_t kEgaBytes = 17;  // registers and border
+inline constexpr std::size_t kDac = 19;       // 16 R, G, B triples
+}  // namespace palette_record
+
+// 16 palette-register values, then the border colour.
+constexpr std::array<uint8_t, palette_record::kEgaBytes> kEgaStartPalette = {
+    0x00, 0x3F, 0x07, 0x38, 0x24, 0x34, 0x26, 0x36, 0x16,
+    0x1A, 0x0B, 0x19, 0x09, 0x08, 0x28, 0x0C, 0x00};
+
+constexpr std::array<uint8_t, 3 * kColours> kVgaStartPalette = {
+    0,  0,  0, 63, 63, 63, 42, 42, 42, 21, 21, 21, 63, 0,  0,  63, 31, 0,  63, 44, 0,  63, 63, 0,
+    46, 63, 0, 0,  63, 0,  0,  48, 46, 0,  36, 63, 0,  24, 63, 0,  0,  63, 29, 0,  44, 31, 0,  31};
+
+constexpr uint8_t kOneTickDelay = 10;
+
+void setPaletteRegisters(Projector& p, const uint8_t* values) {
+  for (int i = 0; i < kColours; ++i) p.video.setPaletteRegister(i, values[i]);
+}
+
+void waitFrameDelay(Projector& p) {
+  const uint8_t delay = p.header().frameDelay();
+  if (delay == 0) return;
+  if (delay == kOneTickDelay) {
+    waitTicks(p, 1);
+    return;
+  }
+  delayUnits(p, delay);
+}
+
+}  // namespace
+
+void setStartPalette(Projector& p) {
+  if (p.displayKind == DisplayKind::Ega) {
+    setPaletteRegisters(p, kEgaStartPalette.data());
+    p.video.setBorder(kEgaStartPalette[palette_record::kBorder]);
+    return;
+  }
+  std::array<uint8_t, 48>& dac = p.palette.dacShadow;
+  p.video.setColourPaging16(true);
+  std::copy(kVgaStartPalette.begin(), kVgaStartPalette.end(), dac.begin());
+  writeDacEntries(p, 0, kColours, dac.data());
+  p.video.setColourPage(0);
+  for (int i = 0; i < kColours; ++i) p.video.setPaletteRegister(i, static_cast<uint8_t>(i));
+  p.video.setBorder(p.palette.paletteShadow[palette_record::kBorder]);
+}
+
+void applyPaletteRecord(Projector& p, uint16_t recordIndex) {
+  SequenceHeader h = p.header();
+  const std::optional<uint16_t> record = findImageRecordOffset(h, recordIndex);
+  if (!record) return;
+  const uint32_t data = *record + image_record::kData;
+  if (!h.bank().holds(data, image_record::kPaletteBytes)) return;
+  const uint8_t* bytes = h.bank().data() + data;
+  std::array<uint8_t, PaletteShadows::kRecordBytes>& shadow = p.palette.paletteShadow;
+
+  if (h.paletteIsDac() == 1) {
+    std::copy_n(bytes, PaletteShadows::kRecordBytes, shadow.begin());
+    std::copy_n(shadow.begin() + palette_record::kDac, p.palette.dacShadow.size(),
+                p.palette.dacShadow.begin());
+    waitForRetraceStart(p);
+    writeDacEntries(p, 0, kColours, shadow.data() + palette_record::kDac);
+  } else {
+    std::copy_n(bytes, palette_record::kEgaBytes, shadow.begin());
+    setPaletteRegisters(p, shadow.data() + palette_record::kRegisters);
+  }
+  ++p.stats.counts.paletteChanges;
+  waitFrameDelay(p);
+}
+
 void writeDacEntries(Projector& p, uint8_t first, uint8_t count, const uint8_t* triples) {
   p.video.setDacWriteIndex(first);
   for (int i = 0; i < count * 3; ++i) p.video.writeDacData(triples[i]);

@@ -1,22 +1,170 @@
 #include "interaction/message_band.h"
 
+#include <span>
+
+#include "display/pixel.h"
+#include "display/registers.h"
+#include "interaction/font_glyphs.h"
 #include "startup/exit.h"
 #include "startup/projector.h"
 
 namespace projector {
+namespace {
+
+constexpr uint16_t kBandBytes = static_cast<uint16_t>(BandSave::kBytesPerPlaneRow);
+constexpr uint16_t kFrameRight = 318;       // the frame stops one pixel short of the band's edge
+constexpr std::size_t kFileNameField = 17;  // text 1 takes the name from its 18th character
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr int kPlanes = 4;
+
+// The band rows as far as they lie on the screen and in the save area.
+uint16_t bandRows(const Projector& p) {
+  const auto screenRows = static_cast<uint16_t>(visibleRows(p.displayKind));
+  uint16_t rows = p.messageBandHeight;
+  if (rows > BandSave::kMaxRows) rows = static_cast<uint16_t>(BandSave::kMaxRows);
+  if (p.messageBandTop >= screenRows) return 0;
+  if (rows > screenRows - p.messageBandTop)
+    rows = static_cast<uint16_t>(screenRows - p.messageBandTop);
+  return rows;
+}
+
+void useBandGeometry(Projector& p) {
+  const BandGeometry band = bandGeometry(p.displayKind);
+  p.messageBandTop = band.top;
+  p.messageBandHeight = band.height;
+}
+
+uint16_t rowOffset(uint16_t y) {
+  return static_cast<uint16_t>(y * kBytesPerRow);
+}
+
+void drawFrame(Projector& p) {
+  const uint16_t top = p.messageBandTop;
+  const auto bottom = static_cast<uint16_t>(top + p.messageBandHeight - 1);
+  for (uint16_t x = 0; x <= kFrameRight; ++x) plotPixel(p, x, top, kTextColour);
+  for (uint16_t y = top; y <= bottom; ++y) plotPixel(p, kFrameRight, y, kTextColour);
+  for (uint16_t x = kFrameRight + 1; x-- > 0;) plotPixel(p, x, bottom, kTextColour);
+  for (auto y = static_cast<uint16_t>(bottom + 1); y-- > top;) plotPixel(p, 0, y, kTextColour);
+}
+
+// Column at which a text of n characters starts so that it centres on column 20, the middle
+// of the band's 40 columns.
+uint8_t centredColumn(std::size_t length) {
+  const std::size_t last = length == 0 ? 0 : length - 1;
+  return last >= kBandBytes ? 0 : static_cast<uint8_t>((kBandBytes - last) / 2);
+}
+
+std::span<const uint8_t> glyphRows(DisplayKind kind, uint8_t character) {
+  if (kind == DisplayKind::Vga) return kBandFont16[character];
+  return kBandFont14[character];
+}
+
+}  // namespace
+
+BandGeometry bandGeometry(DisplayKind kind) {
+  if (kind == DisplayKind::Vga) return {191, 19, 16};
+  return {167, 16, 14};
+}
+
+std::string messageText(Projector& p, uint16_t number) {
+  if (number >= MessageTable::kCount) return ownMessageText(number);
+  std::string& text = p.messages.texts[number];
+  if (number == 1) {
+    // The name replaces the text's tail, its zero byte ending the text.
+    text.resize(kFileNameField, ' ');
+    text += p.fileName.text();
+  }
+  return text;
+}
 
 void reportError(Projector& p, uint16_t number) {
   showMessage(p, number);
   exitProjector(p);
 }
+
 void showMessage(Projector& p, uint16_t number) {
   p.stats.message = number;
-  if (!p.messageReturns) exitProjector(p);
+  useBandGeometry(p);
+  const TextCursor remembered = p.cursor;
+  saveBand(p);
+  clearBand(p);
+  drawFrame(p);
+  const std::string text = messageText(p, number);
+  p.cursor = {kMessageTextRow, centredColumn(text.size())};
+  writeText(p, text);
+
+  const KeyPress key = p.host.keyboard->readKey();
+  if (!p.messageReturns || key.scan == kEscapeScan) exitProjector(p);
+  restoreBand(p);
+  p.cursor = remembered;
 }
-void saveBand(Projector&) {}
-void clearBand(Projector&) {}
-void restoreBand(Projector&) {}
-void writeText(Projector&, std::string_view) {}
-void writeCharacter(Projector&, uint8_t) {}
+
+void saveBand(Projector& p) {
+  useBandGeometry(p);
+  const uint16_t rows = bandRows(p);
+  std::size_t at = 0;
+  for (uint16_t row = 0; row < rows; ++row) {
+    const uint16_t start = rowOffset(static_cast<uint16_t>(p.messageBandTop + row));
+    for (uint8_t plane = 0; plane < kPlanes; ++plane) {
+      selectReadPlane(p, plane);
+      for (uint16_t i = 0; i < kBandBytes; ++i)
+        p.bandSave.bytes[at++] = p.video.read(static_cast<uint16_t>(start + i));
+    }
+  }
+  selectReadPlane(p, 0);
+}
+
+void clearBand(Projector& p) {
+  useBandGeometry(p);
+  const uint16_t rows = bandRows(p);
+  setWritePlanes(p, 0x0F);
+  for (uint16_t row = 0; row < rows; ++row) {
+    const uint16_t start = rowOffset(static_cast<uint16_t>(p.messageBandTop + row));
+    for (uint16_t i = 0; i < kBandBytes; ++i) p.video.write(static_cast<uint16_t>(start + i), 0x00);
+  }
+}
+
+void restoreBand(Projector& p) {
+  useBandGeometry(p);
+  const uint16_t rows = bandRows(p);
+  std::size_t at = 0;
+  for (uint16_t row = 0; row < rows; ++row) {
+    const uint16_t start = rowOffset(static_cast<uint16_t>(p.messageBandTop + row));
+    for (uint8_t plane = 0; plane < kPlanes; ++plane) {
+      setWritePlanes(p, planeMaskOf(plane));
+      for (uint16_t i = 0; i < kBandBytes; ++i)
+        p.video.write(static_cast<uint16_t>(start + i), p.bandSave.bytes[at++]);
+    }
+  }
+  setWritePlanes(p, 0x0F);
+}
+
+void writeText(Projector& p, std::string_view text) {
+  for (const char c : text) {
+    const auto character = static_cast<uint8_t>(c);
+    if (character == 0 || character == kCarriageReturn) break;
+    writeCharacter(p, character);
+  }
+}
+
+void writeCharacter(Projector& p, uint8_t character) {
+  const BandGeometry band = bandGeometry(p.displayKind);
+  const std::span<const uint8_t> glyph = glyphRows(p.displayKind, character);
+  const auto screenRows = static_cast<uint32_t>(visibleRows(p.displayKind));
+  const uint32_t top = static_cast<uint32_t>(p.cursor.row) * band.cellRows;
+  if (p.cursor.column < kBytesPerRow) {
+    for (uint32_t r = 0; r < band.cellRows && top + r < screenRows; ++r) {
+      const auto offset = static_cast<uint16_t>((top + r) * kBytesPerRow + p.cursor.column);
+      // Foreground planes take the glyph, the others are cleared: colour 1 on 0.
+      setWritePlanes(p, kTextColour);
+      p.video.write(offset, glyph[r]);
+      setWritePlanes(p, static_cast<uint8_t>(~kTextColour & 0x0F));
+      p.video.write(offset, 0x00);
+    }
+    setWritePlanes(p, 0x0F);
+  }
+  // Nothing wraps: past the last column the cursor stays where it is.
+  if (p.cursor.column < 0xFF) p.cursor.column = static_cast<uint8_t>(p.cursor.column + 1);
+}
 
 }  // namespace projector

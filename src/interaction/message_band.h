@@ -2,17 +2,50 @@
 // Numbered messages in the framed band of the graphics screen, and the band itself.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "display/planar_display.h"
 
 namespace projector {
 
 struct Projector;
+
+// Messages of this program beyond the 37 of the table. Numbers 37..255 are operating-system
+// error numbers without a text; they show an unknown-error text with their number.
+namespace own_message {
+inline constexpr uint16_t kFileTooLarge = 0x100;     // a file of 65,536 bytes or more
+inline constexpr uint16_t kScriptTooLarge = 0x101;   // longer than the script area
+inline constexpr uint16_t kStemTooLong = 0x102;      // file-name stem over 8 characters
+inline constexpr uint16_t kExtensionTooLong = 0x103; // extension over 3 characters
+inline constexpr uint16_t kLabelTooLong = 0x104;     // range label over 7 characters
+inline constexpr uint16_t kNoSuchLetVariable = 0x105; // LET code odd, 0 or above 0x44
+inline constexpr uint16_t kNoSuchIfVariable = 0x106;  // IF variable outside 1..34
+// A device failure whose code has no text of its own: kDeviceFailure + code.
+inline constexpr uint16_t kDeviceFailure = 0x200;
+}  // namespace own_message
+
+inline constexpr uint8_t kMessageTextRow = 12;
+inline constexpr uint8_t kTextColour = 1;
+inline constexpr uint8_t kEscapeScan = 1;
+
+struct BandGeometry {
+  uint16_t top;      // first pixel row of the band
+  uint16_t height;   // rows of the band
+  uint8_t cellRows;  // pixel rows of one character cell
+};
+// The band covers text row 12 and one pixel row above it and below it (two on VGA).
+BandGeometry bandGeometry(DisplayKind kind);
 
 // Shows the message, waits for a key and ends the program. Does not return.
 [[noreturn]] void reportError(Projector& p, uint16_t number);
 // Shows the message and waits for a key; returns only while messageReturns is set and the
 // key is not Escape.
 void showMessage(Projector& p, uint16_t number);
+// The text that message `number` shows, with the file name put into text 1.
+std::string messageText(Projector& p, uint16_t number);
+// Texts of this program's own numbers (above 36); kept beside the message table.
+std::string ownMessageText(uint16_t number);
 void saveBand(Projector& p);
 void clearBand(Projector& p);
 void restoreBand(Projector& p);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "interaction/interaction_state.h"
+#include "interaction/message_band.h"
 
 namespace projector {
 
@@ -44,5 +45,30 @@ MessageTable::MessageTable()
           "invalid key value in DISABLE command",
           "default timing for 386/25 set",
       } {}
+
+// Every text fits the 38 columns inside the frame.
+std::string ownMessageText(uint16_t number) {
+  switch (number) {
+    case own_message::kFileTooLarge:
+      return "FILE TOO BIG (65,535 BYTES MAX)";
+    case own_message::kScriptTooLarge:
+      return "SHOW SCRIPT TOO BIG (8,007 BYTES MAX)";
+    case own_message::kStemTooLong:
+      return "FILE NAME OVER 8 CHARACTERS";
+    case own_message::kExtensionTooLong:
+      return "FILE EXTENSION OVER 3 CHARACTERS";
+    case own_message::kLabelTooLong:
+      return "RANGE LABEL OVER 7 CHARACTERS";
+    case own_message::kNoSuchLetVariable:
+      return "NO SUCH VARIABLE IN LET STATEMENT";
+    case own_message::kNoSuchIfVariable:
+      return "NO SUCH VARIABLE IN IF STATEMENT";
+    default:
+      break;
+  }
+  if (number >= own_message::kDeviceFailure && number <= own_message::kDeviceFailure + 0xFF)
+    return "DEVICE FAILURE, CODE " + std::to_string(number - own_message::kDeviceFailure);
+  return "UNKNOWN ERROR NUMBER " + std::to_string(number);
+}
 
 }  // namespace projector

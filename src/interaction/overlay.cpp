@@ -1,10 +1,47 @@
 #include "interaction/overlay.h"
 
+#include <array>
+
+#include "interaction/message_band.h"
 #include "startup/projector.h"
 
 namespace projector {
+namespace {
 
-void showSequenceOverlay(Projector&) {}
-uint8_t writeNumber(Projector&, uint16_t, uint8_t, uint8_t column) { return column; }
+constexpr uint8_t kOverlayRow = 12;
+constexpr uint8_t kNameColumn = 9;
+constexpr uint8_t kFrameColumn = 26;
+constexpr std::size_t kNumberTextLength = 6;  // room for the five digits of 65,535
+constexpr uint16_t kDecimalBase = 10;
+
+}  // namespace
+
+void showSequenceOverlay(Projector& p) {
+  saveBand(p);
+  clearBand(p);
+  p.cursor = TextCursor{kOverlayRow, kNameColumn};
+  writeText(p, p.fileName.text(FileNameBuffer::kStem));
+  (void)writeNumber(p, p.header().currentFrame(), kOverlayRow, kFrameColumn);
+  // The key that closes the overlay stays waiting for whoever reads keys next.
+  p.host.keyboard->waitForKey();
+  restoreBand(p);
+}
+
+uint8_t writeNumber(Projector& p, uint16_t value, uint8_t row, uint8_t column) {
+  std::array<uint8_t, kNumberTextLength> digits{};
+  digits.fill(' ');
+  std::size_t count = 0;
+  do {
+    digits[kNumberTextLength - 1 - count] = static_cast<uint8_t>('0' + value % kDecimalBase);
+    value = static_cast<uint16_t>(value / kDecimalBase);
+    ++count;
+  } while (value != 0);
+  for (std::size_t i = kNumberTextLength - count; i < kNumberTextLength; ++i) {
+    p.cursor = TextCursor{row, column};
+    writeCharacter(p, digits[i]);
+    column = static_cast<uint8_t>(column + 1);
+  }
+  return column;
+}
 
 }  // namespace projector

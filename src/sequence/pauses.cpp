@@ -1,13 +1,98 @@
 #include "sequence/pauses.h"
 
+#include "interaction/key_check.h"
+#include "sequence/timing.h"
 #include "startup/projector.h"
 
 namespace projector {
+namespace {
 
-PauseLength pauseLength(uint8_t, uint16_t) { return {1, 9}; }
-void pauseFrame(Projector&) {}
-void waitFrame(Projector&) {}
-void timedPause(Projector&) {}
-void keyPause(Projector&) {}
+constexpr uint16_t kTicksPerStep = 9;
+constexpr uint16_t kShortPauseTicks = 4;
+constexpr uint16_t kFullPercent = 100;
+constexpr uint32_t kStepsAtFullLength = 20;
+constexpr uint32_t kWeightBeyondFullLength = 16;
+constexpr uint8_t kKeyEndsPauseFromDelay = 50;
+
+bool acceleratorOn(Projector& p) { return p.header().delayLoopCount() == 1; }
+
+void setPauseLength(Projector& p, uint8_t delay) {
+  SequenceHeader h = p.header();
+  const PauseLength length = pauseLength(delay, h.pausePercent());
+  h.setWaitCount(length.waitCount);
+  h.setWaitTicks(length.waitTicks);
+}
+
+}  // namespace
+
+PauseLength pauseLength(uint8_t delay, uint16_t pausePercent) {
+  uint32_t n = delay;
+  if (pausePercent != kFullPercent) n = n * pausePercent / kFullPercent;
+  n /= 10;
+  if (n == 0) n = 1;
+  // Each step beyond the 20th counts 17 times, so the longest delays give very long pauses.
+  if (n > kStepsAtFullLength) n += kWeightBeyondFullLength * (n - kStepsAtFullLength);
+  // waitCount is a 16-bit word.
+  return {static_cast<uint16_t>(n & 0xFFFF), kTicksPerStep};
+}
+
+void pauseFrame(Projector& p) {
+  if (!p.options.interruptiblePauses) {
+    timedPause(p);
+  } else if (p.header().frameDelay() >= kKeyEndsPauseFromDelay) {
+    waitFrame(p);
+  } else {
+    timedPause(p);
+  }
+}
+
+void waitFrame(Projector& p) {
+  if (!p.options.keyboardEnabled)
+    timedPause(p);
+  else
+    keyPause(p);
+}
+
+void timedPause(Projector& p) {
+  if (acceleratorOn(p)) return;
+  ++p.stats.counts.pauses;
+  SequenceHeader h = p.header();
+  const uint8_t delay = h.frameDelay();
+  if (delay == 0) {
+    h.setWaitTicks(kShortPauseTicks);
+    h.setWaitCount(1);
+  } else {
+    setPauseLength(p, delay);
+  }
+  for (;;) {
+    waitTicks(p, h.waitTicks());
+    // The short pause of delay 0 does not look at the keyboard.
+    if (h.waitTicks() != kShortPauseTicks && checkKeys(p)) return;
+    h.setWaitCount(static_cast<uint16_t>(h.waitCount() - 1));
+    if (h.waitCount() == 0) return;
+  }
+}
+
+void keyPause(Projector& p) {
+  if (acceleratorOn(p)) return;
+  ++p.stats.counts.pauses;
+  SequenceHeader h = p.header();
+  const uint8_t delay = h.frameDelay();
+  if (delay == 0) {
+    p.host.keyboard->waitForKey();
+    (void)checkKeys(p);
+    return;
+  }
+  setPauseLength(p, delay);
+  for (;;) {
+    waitTicks(p, kTicksPerStep);
+    if (p.host.keyboard->keyWaiting()) {
+      (void)checkKeys(p);
+      return;
+    }
+    h.setWaitCount(static_cast<uint16_t>(h.waitCount() - 1));
+    if (h.waitCount() == 0) return;
+  }
+}
 
 }  // namespace projector

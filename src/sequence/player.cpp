@@ -1,17 +1,670 @@
 #include "sequence/player.h"
 
+#include <algorithm>
+#include <array>
+
+#include "display/drawing.h"
+#include "display/image_decoding.h"
+#include "display/palette.h"
+#include "display/transitions.h"
+#include "interaction/key_check.h"
+#include "script/sequence_variables.h"
+#include "sequence/frame_entry.h"
+#include "sequence/image_record.h"
+#include "sequence/pauses.h"
+#include "sequence/timing.h"
+#include "sound/speaker.h"
 #include "startup/projector.h"
 
 namespace projector {
+namespace {
 
-void playSequence(Projector&) {}
-void initialClipWindow(Projector&) {}
-void parseFrameEntry(Projector&) {}
-void playFrame(Projector&) {}
-bool drawFramePicture(Projector&, uint16_t) { return false; }
-bool placeObject(Projector&) { return false; }
-bool prepareEffect(Projector&) { return false; }
-void saveRegion(Projector&) {}
-bool restoreRegion(Projector&) { return false; }
+using Entry = std::array<uint8_t, kFrameEntryBytes>;
+
+constexpr uint8_t kNoShift = 0x50;
+constexpr uint8_t kNormalTempo = 0x80;
+constexpr uint8_t kShortestTempoDelay = 10;
+constexpr int kRightmostX = 639;
+constexpr uint16_t kScreenWidthPixels = 640;
+constexpr uint16_t kLargeKind1PlaneBytes = 8588;
+constexpr uint16_t kBufferPlaneBytes = static_cast<uint16_t>(ScreenBuffer::kPlaneBytes);
+
+// Clip-window entry: top and bottom are 9 bits, their high bits in byte 7.
+constexpr uint8_t kClipTopHigh = 1;
+constexpr uint8_t kClipBottomHigh = 2;
+constexpr uint8_t kClipBothHigh = 3;
+
+uint16_t entryWord(const Entry& e, int at) {
+  return static_cast<uint16_t>(e[at] | (e[at + 1] << 8));
+}
+
+bool isPictureKind(uint8_t kind) {
+  using namespace frame_kind;
+  switch (kind) {
+    case kClipWindow:
+    case kPause:
+    case kPalette:
+    case kWait:
+    case kSound:
+    case kNothing21:
+    case kNothing22:
+    case kClipWindowNoZoom:
+    case kLabel:
+      return false;
+    default:
+      return true;
+  }
+}
+
+uint8_t shiftCodeOf(uint8_t shiftByte) {
+  if (shiftByte & 0x80) return shiftByte & 0x7F;
+  if (shiftByte & 0x20) return shiftByte & 0xDF;
+  return shiftByte;
+}
+
+// The kind of the entry after frame n, 0 when that entry is not within the table.
+uint8_t nextKindAfter(const SequenceHeader& h, uint16_t n) {
+  const uint16_t current = n == 0 ? 1 : n;
+  if (current == 0xFFFF) return 0;
+  const auto next = static_cast<uint16_t>(current + 1);
+  if (!frameEntryInTable(h, next)) return 0;
+  const auto entry = readFrameEntry(h, next);
+  return entry ? (*entry)[0] : 0;
+}
+
+void readClipWindow(SequenceHeader& h, const Entry& e) {
+  uint16_t top = e[5];
+  uint16_t bottom = e[6];
+  if (e[7] == kClipTopHigh || e[7] == kClipBothHigh) top = static_cast<uint16_t>(top + 256);
+  if (e[7] == kClipBottomHigh || e[7] == kClipBothHigh) bottom = static_cast<uint16_t>(bottom + 256);
+  h.setClipLeft(entryWord(e, 1));
+  h.setClipRight(entryWord(e, 3));
+  h.setClipTop(top);
+  h.setClipBottom(bottom);
+}
+
+// Moves a picture by offsetX and offsetY, keeping it on the screen.
+void applyDisplacement(Projector& p) {
+  SequenceHeader h = p.header();
+  if (findImageRecord(p)) {
+    const uint32_t record = h.currentImageRecord();
+    h.setImageWidthBytes(h.bank().byte(record + image_record::kWidthBytes));
+    h.setImageHeight(h.bank().byte(record + image_record::kHeight));
+  }
+  const int16_t offsetX = h.offsetX();
+  if (offsetX != 0) {
+    const int width = 8 * h.imageWidthBytes();
+    auto x = static_cast<int16_t>(h.imageX() + (h.shiftCode() - kNoShift) + offsetX);
+    bool placed = false;
+    if (offsetX > 0) {
+      if (static_cast<int16_t>(x + width) > kRightmostX) x = static_cast<int16_t>(kRightmostX - width);
+    } else if (x < 0) {
+      h.setImageX(0);
+      h.setShiftCode(kNoShift);
+      placed = true;
+    }
+    if (!placed) {
+      const auto bits = static_cast<uint16_t>(x);
+      h.setImageX(static_cast<uint16_t>(bits & ~7u));
+      h.setShiftCode(static_cast<uint8_t>(kNoShift + (bits & 7u)));
+    }
+  }
+  const int16_t offsetY = h.offsetY();
+  if (offsetY > 0) {
+    const int y = h.imageY() + offsetY;
+    if (y + h.imageHeight() > static_cast<int16_t>(h.screenBottom()))
+      h.setImageY(static_cast<uint16_t>(h.screenBottom() - h.imageHeight()));
+    else
+      h.setImageY(static_cast<uint16_t>(y));
+  } else if (offsetY < 0) {
+    const int y = static_cast<int16_t>(h.imageY()) + offsetY;
+    h.setImageY(static_cast<uint16_t>(y < 0 ? 0 : y));
+  }
+}
+
+// ParseFrameEntry; false when the entry is not readable (outside the loaded bytes).
+bool parseEntry(Projector& p) {
+  SequenceHeader h = p.header();
+  const uint16_t n = h.currentFrame();
+  const auto read = readFrameEntry(h, n);
+  if (!read) return false;
+  const Entry& e = *read;
+  const uint8_t kind = e[0];
+  h.setFrameKind(kind);
+
+  if (kind == frame_kind::kClipWindow && checkZoomBox(p) == ZoomDecision::Skip) return true;
+  if (kind == frame_kind::kClipWindow || kind == frame_kind::kClipWindowNoZoom) {
+    readClipWindow(h, e);
+    h.setNextFrameKind(nextKindAfter(h, n));
+    return true;
+  }
+  if (isPictureKind(kind)) {
+    h.setImageIndex(entryWord(e, 1));
+    h.setImageX(entryWord(e, 3));
+    h.setImageY(e[5]);
+    h.setShiftCode(shiftCodeOf(e[6]));
+    h.setFrameDelay(tempoDelay(e[7], h.tempo()));
+    h.setNextFrameKind(nextKindAfter(h, n));
+    if (h.offsetX() != 0 || h.offsetY() != 0) applyDisplacement(p);
+    return true;
+  }
+  switch (kind) {
+    case frame_kind::kPause:
+    case frame_kind::kWait:
+      h.setFrameDelay(e[7]);
+      break;
+    case frame_kind::kPalette:
+      h.setImageIndex(entryWord(e, 1));
+      h.setFrameDelay(e[7]);
+      break;
+    case frame_kind::kSound:
+      h.setSoundKind(e[1]);
+      h.setSoundArg1(entryWord(e, 2));
+      h.setSoundArg2(entryWord(e, 4));
+      h.setSoundArg3(entryWord(e, 6));
+      break;
+    default:
+      break;
+  }
+  h.setNextFrameKind(0);
+  return true;
+}
+
+struct PictureStep {
+  bool useMask = true;    // the effect step leaves masks out
+  bool companion = false;  // drawn together with the picture before it
+};
+
+struct PictureResult {
+  bool drawn = false;
+  bool masked = false;
+};
+
+PictureResult drawPicture(Projector& p, uint16_t target, PictureStep step) {
+  SequenceHeader h = p.header();
+  PictureResult result;
+  h.setDecodeTarget(target);
+  h.setDecodeOutPtr(target);
+  if (!readImageHeader(p)) return result;
+  if (h.directImage() == 1) {
+    drawDirectImage(p);
+    return result;
+  }
+  if (!placeObject(p)) return result;
+  decodeImagePlanes(p);
+  cropImage(p, h.objectArea());
+  h.setFinishMoveAfterPresent(0);
+
+  const auto maskIndex = static_cast<int16_t>(h.maskImageIndex());
+  if (step.useMask && h.maskEnabled() == 1 && maskIndex > 0) {
+    result.masked = true;
+    h.setDecodeTarget(h.maskArea());
+    decodeMaskPlanes(p);
+    cropImage(p, h.maskArea());
+    grabNewBackground(p);
+    if (h.frameKind() == frame_kind::kMovingObject) {
+      h.setFinishMoveAfterPresent(1);
+      if (h.shownRectValid() != 1)
+        commitNewBackground(p);
+      else
+        prepareMove(p);
+    }
+    composeMasked(p);
+  }
+  result.drawn = true;
+  if (h.nextFrameKind() == frame_kind::kCompanion) return result;
+
+  // An unmasked companion repairs nothing behind it, so the picture it accompanies, held in
+  // savedBackgroundArea, would never reach the screen: show that first.
+  if (step.companion && !result.masked && h.shownRectValid() == 1)
+    presentStaged(p, stageArea(p, h.savedBackgroundArea(), h.shownRectLeft(), h.shownRectTop(),
+                               h.shownRectWidthBytes(), h.shownRectHeight()));
+
+  h.setDecodeTarget(h.objectArea());
+  presentStaged(p, stageArea(p, h.objectArea(), h.objLeft(), h.objTop(), h.objWidthBytes(),
+                             h.objHeight()));
+  if (h.finishMoveAfterPresent() == 1) {
+    finishMove(p);
+    return result;
+  }
+  h.setNewRectValid(0);
+  if (h.frameKind() == frame_kind::kPictureOverlapping) {
+    h.setNewRectSize(static_cast<uint16_t>(h.objWidthBytes() * h.objHeight()));
+    if (h.newRectSize() >= kLargeKind1PlaneBytes) h.setShownRectValid(0);
+  }
+  return result;
+}
+
+void deriveNewRect(SequenceHeader& h) {
+  h.setNewRectRight(static_cast<uint16_t>(h.objLeft() + 8 * h.objWidthBytes() - 1));
+  h.setNewRectBottom(static_cast<uint16_t>(h.objTop() + h.objHeight() - 1));
+  h.setNewRectSize(static_cast<uint16_t>(h.objHeight() * h.objWidthBytes()));
+}
+
+void takeCompanion(Projector& p) {
+  SequenceHeader h = p.header();
+  const uint8_t delay = h.frameDelay();
+  h.setCurrentFrame(static_cast<uint16_t>(h.currentFrame() + 1));
+  parseEntry(p);
+  h.setFrameDelay(delay);
+  h.setFrameKind(frame_kind::kMovingObject);
+  drawPicture(p, h.objectArea(), {.useMask = true, .companion = true});
+}
+
+bool rangesMeet(uint32_t start, uint32_t length, uint32_t otherStart, uint32_t otherLength) {
+  const uint32_t end = std::min(start + length, ScreenBuffer::kPlaneBytes);
+  const uint32_t otherEnd = std::min(otherStart + otherLength, ScreenBuffer::kPlaneBytes);
+  return start < otherEnd && otherStart < end && start < end && otherStart < otherEnd;
+}
+
+// A kind-1 picture decodes at its full size, whatever the clip window cut: when that reached
+// the moving object's saved background, the object can no longer be repaired from it.
+void forgetObjectIfBackgroundHit(Projector& p, bool masked) {
+  SequenceHeader h = p.header();
+  if (h.shownRectValid() != 1) return;
+  const uint32_t saved = h.savedBackgroundArea();
+  const uint32_t savedBytes = h.shownRectSize();
+  const uint32_t pictureBytes = static_cast<uint32_t>(h.imageWidthBytes()) * h.imageHeight();
+  bool hit = rangesMeet(h.objectArea(), pictureBytes, saved, savedBytes);
+  if (masked) {
+    const uint32_t grabbed = static_cast<uint32_t>(h.objWidthBytes()) * h.objHeight();
+    hit = hit || rangesMeet(h.maskArea(), pictureBytes, saved, savedBytes) ||
+          rangesMeet(h.newBackgroundArea(), grabbed, saved, savedBytes);
+  }
+  if (hit) h.setShownRectValid(0);
+}
+
+void playOverlappingPicture(Projector& p) {
+  SequenceHeader h = p.header();
+  const PictureResult drawn = drawPicture(p, h.objectArea(), {});
+  if (!drawn.drawn) return;
+  forgetObjectIfBackgroundHit(p, drawn.masked);
+  if (h.nextFrameKind() == frame_kind::kCompanion) {
+    deriveNewRect(h);
+    commitObjectImage(p);
+    takeCompanion(p);
+    return;
+  }
+  if (h.shownRectValid() != 1) {
+    h.setNewRectValid(0);
+    return;
+  }
+  h.setNewRectRight(static_cast<uint16_t>(h.objLeft() + 8 * h.objWidthBytes() - 1));
+  h.setNewRectBottom(static_cast<uint16_t>(h.objTop() + h.objHeight() - 1));
+  if (h.newRectRight() < h.shownRectLeft() || h.objLeft() > h.shownRectRight() ||
+      h.newRectBottom() < h.shownRectTop() || h.objTop() > h.shownRectBottom()) {
+    h.setNewRectValid(0);
+    return;
+  }
+  // The picture covers part of the moving object's saved background: take its pixels in.
+  recallShownBackground(p);
+  setShownFromObject(p);
+  h.setObjTop(h.newRectTop());
+  h.setObjLeft(h.newRectLeft());
+  h.setObjWidthBytes(h.newRectWidthBytes());
+  h.setObjHeight(h.newRectHeight());
+  prepareMove(p);
+  commitNewBackground(p);
+  h.setNewRectValid(0);
+}
+
+void playPicture(Projector& p) {
+  SequenceHeader h = p.header();
+  if (!drawPicture(p, h.objectArea(), {}).drawn) return;
+  if (h.nextFrameKind() == frame_kind::kCompanion) {
+    deriveNewRect(h);
+    commitObjectImage(p);
+    takeCompanion(p);
+    return;
+  }
+  h.setShownRectValid(0);
+}
+
+void playMovingObject(Projector& p) {
+  SequenceHeader h = p.header();
+  const PictureResult drawn = drawPicture(p, h.objectArea(), {});
+  if (!drawn.drawn) {
+    if (h.shownRectValid() == 1) {
+      presentStaged(p, stageArea(p, h.savedBackgroundArea(), h.shownRectLeft(), h.shownRectTop(),
+                                 h.shownRectWidthBytes(), h.shownRectHeight()));
+      h.setShownRectValid(0);
+    }
+    return;
+  }
+  if (h.nextFrameKind() != frame_kind::kCompanion) return;
+  // Without a mask nothing filled the new record in this frame; the move needs it whole.
+  if (!drawn.masked) {
+    h.setNewRectLeft(h.objLeft());
+    h.setNewRectTop(h.objTop());
+    h.setNewRectWidthBytes(h.objWidthBytes());
+    h.setNewRectHeight(h.objHeight());
+    deriveNewRect(h);
+  }
+  finishMove(p);
+  stashNewBackground(p);
+  commitObjectImage(p);
+  takeCompanion(p);
+  restoreStashedBackground(p);
+}
+
+bool prepareEffectStep(Projector& p, bool& regionRestored);
+
+bool restoreRegionStep(Projector& p, bool& regionRestored) {
+  SequenceHeader h = p.header();
+  if (h.savedRegionOffset() == 0) return true;
+  const uint16_t frame = h.currentFrame();
+  h.setCurrentFrame(h.savedRegionFrame());
+  if (!frameEntryInTable(h, h.savedRegionFrame()) || !parseEntry(p) || !readImageHeader(p) ||
+      !placeObject(p)) {
+    h.setCurrentFrame(frame);
+    return false;
+  }
+  h.setSavedBackgroundArea(static_cast<uint16_t>(h.objectArea() + h.imagePlaneSize()));
+  grabScreenRect(p, h.objectArea());
+  h.setStashBackgroundArea(h.savedRegionOffset());
+  // The stash record is the whole rectangle the region was saved from, so the shown record
+  // it becomes describes what the restored background really holds.
+  h.setStashRectLeft(h.objLeft());
+  h.setStashRectTop(h.objTop());
+  h.setStashRectWidthBytes(h.objWidthBytes());
+  h.setStashRectHeight(h.objHeight());
+  h.setStashRectRight(static_cast<uint16_t>(h.objLeft() + 8 * h.objWidthBytes() - 1));
+  h.setStashRectBottom(static_cast<uint16_t>(h.objTop() + h.objHeight() - 1));
+  h.setStashRectSize(static_cast<uint16_t>(h.objWidthBytes() * h.objHeight()));
+  restoreStashedBackground(p);
+  regionRestored = true;
+  h.setSavedRegionOffset(0);
+  h.setFrameKind(h.lastEffectKind());
+  h.setCurrentFrame(frame);
+  return true;
+}
+
+bool prepareEffectStep(Projector& p, bool& regionRestored) {
+  SequenceHeader h = p.header();
+  if (!readImageHeader(p) || !placeObject(p)) return false;
+  if (h.frameKind() == frame_kind::kSaveRegion) {
+    saveRegion(p);
+    return false;
+  }
+  if (h.frameKind() == frame_kind::kRestoreRegion) return restoreRegionStep(p, regionRestored);
+  h.setSavedBackgroundArea(static_cast<uint16_t>(h.objectArea() + h.imagePlaneSize()));
+  grabScreenRect(p, h.objectArea());
+  const uint8_t kind = h.frameKind();
+  h.setFrameKind(frame_kind::kPictureOverlapping);
+  h.setNextFrameKind(frame_kind::kCompanion);
+  // The new picture is decoded right behind the grabbed screen; a mask would be decoded over
+  // it, so the effect step draws without one.
+  const bool drawn = drawPicture(p, h.savedBackgroundArea(), {.useMask = false}).drawn;
+  h.setFrameKind(kind);
+  return drawn;
+}
+
+void playEffectStep(Projector& p) {
+  SequenceHeader h = p.header();
+  const uint16_t mask = h.maskArea();
+  const uint16_t newBackground = h.newBackgroundArea();
+  const uint16_t saved = h.savedBackgroundArea();
+  const uint16_t stash = h.stashBackgroundArea();
+  const auto putAreasBack = [&] {
+    h.setMaskArea(mask);
+    h.setNewBackgroundArea(newBackground);
+    h.setSavedBackgroundArea(saved);
+    h.setStashBackgroundArea(stash);
+  };
+  bool regionRestored = false;
+  if (!prepareEffectStep(p, regionRestored) || h.objCropped() == 1) {
+    putAreasBack();
+    // The restored region sits behind an object rectangle that is not drawn: nothing shown
+    // holds it as background.
+    if (regionRestored) h.setShownRectValid(0);
+    return;
+  }
+  struct Dissolve {
+    uint8_t kind;
+    uint16_t table;
+    uint16_t steps;
+  };
+  constexpr std::array<Dissolve, 3> kDissolves{{
+      {frame_kind::kDissolve10, header_offset::dissolvePatterns10, 10},
+      {frame_kind::kDissolve8, header_offset::dissolvePatterns8, 8},
+      {frame_kind::kDissolve4, header_offset::dissolvePatterns4, 4},
+  }};
+  for (const Dissolve& d : kDissolves) {
+    if (h.frameKind() != d.kind) continue;
+    h.setDissolveSteps(d.steps);
+    dissolve(p, d.table, d.steps);
+  }
+  putAreasBack();
+  h.setNewRectValid(0);
+  h.setShownRectValid(0);
+  h.setStashRectValid(0);
+  h.setLastEffectKind(h.frameKind());
+}
+
+std::string trimmedName(const FileNameBuffer& name) {
+  std::string text = name.text();
+  std::erase(text, ' ');
+  return text;
+}
+
+}  // namespace
+
+uint8_t tempoDelay(uint8_t delay, uint8_t tempo) {
+  if (delay == 0) return 0;
+  if (tempo >= kNormalTempo) return delay;
+  const auto shortening = static_cast<uint8_t>(kNormalTempo - tempo);
+  return delay > shortening ? static_cast<uint8_t>(delay - shortening) : kShortestTempoDelay;
+}
+
+void playSequence(Projector& p) {
+  SequenceHeader h = p.header();
+  p.host.keyboard->setNumLock(true);
+  const std::string name = trimmedName(p.fileName);
+  p.host.display->setSequenceName(name);
+
+  h.setInterruptListOn(p.keys.scriptKeysOn ? 1 : 0);
+  h.setLeaveKeyStops(p.keys.scriptExitKeyActive ? 1 : 0);
+  h.setLeaveKeyExits(p.keys.scriptExitKeyQuits ? 1 : 0);
+  h.setInterruptListFirst(p.keys.enabledKeys[0]);
+  h.setPaletteIsDac(p.displayKind == DisplayKind::Vga ? 1 : 0);
+  h.setDelayLoopCount(
+      static_cast<uint16_t>(p.delays.speedSetting == 1 ? 1 : p.delays.frameDelayCount / 16));
+  h.setPausePercent(p.options.pauseTimingPercent);
+  h.setHotKeysOff(0);
+  h.setPlaying(1);
+  h.setMaskEnabled(1);
+  h.setStopRequest(0);
+
+  // A first frame of 0 starts at entry 1, as the entry address rule reads it.
+  const uint16_t first = h.firstFrame() == 0 ? 1 : h.firstFrame();
+  h.setCurrentFrame(static_cast<uint16_t>(first - 1));
+  initialClipWindow(p);
+
+  PlayRecord& record = p.stats.plays.emplace_back();
+  record.sequence = p.fileName.text();
+  record.first = h.firstFrame();
+  record.last = h.lastFrame();
+  record.startMicros = p.now();
+  const std::size_t recordIndex = p.stats.plays.size() - 1;
+  // The play may end by the exit path (a quit key, a spent key script): its record still ends.
+  struct EndOfPlay {
+    Projector& p;
+    std::size_t index;
+    ~EndOfPlay() { p.stats.plays[index].endMicros = p.now(); }
+  } endOfPlay{p, recordIndex};
+
+  for (;;) {
+    const uint16_t frame = static_cast<uint16_t>(h.currentFrame() + 1);
+    // The table ends the play before an entry past its last byte or the loaded bytes is read.
+    if (!frameEntryInTable(h, frame)) break;
+    h.setCurrentFrame(frame);
+    parseEntry(p);
+    const uint8_t kind = h.frameKind();
+    playFrame(p);
+    ++p.stats.plays[recordIndex].frames;
+    if (p.stats.frameLog) logFrame(p, name, frame, kind);
+    if (h.stopRequest() == 1) break;
+    if (h.frameKind() <= frame_kind::kCompanion) {
+      delayUnits(p, h.frameDelay());
+      if (h.tempo() > kNormalTempo) delayUnits(p, static_cast<uint16_t>(h.tempo() - kNormalTempo));
+    }
+    if (checkKeys(p)) break;
+    if (h.currentFrame() >= h.lastFrame()) break;
+    if (h.stopRequest() == 1) break;
+  }
+
+  h.setPlaying(0);
+  publishSequenceVariables(p);
+  h.setShownRectValid(0);
+}
+
+void initialClipWindow(Projector& p) {
+  SequenceHeader h = p.header();
+  const uint16_t start = h.currentFrame();
+  if (start != 0 && h.frameCount() != 0) {
+    for (uint16_t n = start; n >= 1; --n) {
+      if (!frameEntryInTable(h, n)) continue;
+      const auto entry = readFrameEntry(h, n);
+      if (!entry || (*entry)[0] != frame_kind::kClipWindow) continue;
+      h.setCurrentFrame(n);
+      parseEntry(p);
+      h.setCurrentFrame(start);
+      return;
+    }
+  }
+  h.setClipLeft(0);
+  h.setClipRight(kRightmostX);
+  h.setClipTop(0);
+  h.setClipBottom(h.screenBottom());
+}
+
+void parseFrameEntry(Projector& p) { parseEntry(p); }
+
+bool placeObject(Projector& p) {
+  SequenceHeader h = p.header();
+  const uint16_t imageX = h.imageX();
+  const uint16_t imageY = h.imageY();
+  const uint16_t imageWidth = h.imageWidthBytes();
+  const uint8_t imageHeight = h.imageHeight();
+  h.setObjCropped(0);
+  h.setObjLeft(imageX);
+  h.setObjTop(imageY);
+  h.setObjWidthBytes(imageWidth);
+  h.setObjHeight(imageHeight);
+
+  const auto room = static_cast<uint16_t>((kScreenWidthPixels - imageX) & 0xFFFF);
+  if (room / 8 < imageWidth) {
+    h.setObjWidthBytes(static_cast<uint16_t>(room / 8));
+    h.setObjCropped(1);
+  } else if (imageX >= kScreenWidthPixels) {
+    const auto leftOfScreen = static_cast<uint16_t>(-imageX);
+    const auto visible = static_cast<uint16_t>(imageWidth - leftOfScreen / 8);
+    if (visible == 0 || visible >= 256) return false;
+    h.setObjWidthBytes(visible);
+    h.setObjLeft(0);
+    h.setObjCropped(1);
+  }
+
+  if (imageY >= h.screenBottom()) {
+    const auto lastRowEnd = static_cast<uint16_t>(imageY + imageHeight);
+    if (lastRowEnd >= 256 || lastRowEnd <= 1) return false;
+    h.setObjHeight(static_cast<uint8_t>(imageHeight - static_cast<uint16_t>(-imageY)));
+    h.setObjTop(0);
+    h.setObjCropped(1);
+  } else if (imageY + imageHeight >= h.screenHeightPlus1()) {
+    h.setObjHeight(static_cast<uint8_t>(h.screenHeight() - imageY));
+    h.setObjCropped(1);
+  }
+
+  h.setObjRight(static_cast<uint16_t>(h.objLeft() + 8 * h.objWidthBytes() - 1));
+  h.setObjBottom(static_cast<uint16_t>(h.objTop() + h.objHeight() - 1));
+
+  if (h.objLeft() >= h.clipRight() || h.objRight() < h.clipLeft() || h.objTop() >= h.clipBottom() ||
+      h.objBottom() <= h.clipTop())
+    return false;
+
+  if (h.clipLeft() > h.objLeft()) {
+    h.setObjLeft(h.clipLeft());
+    h.setObjCropped(1);
+  }
+  if (h.clipRight() < h.objRight()) {
+    h.setObjRight(h.clipRight());
+    h.setObjCropped(1);
+  }
+  if (h.clipTop() > h.objTop()) {
+    h.setObjTop(h.clipTop());
+    h.setObjCropped(1);
+  }
+  if (h.clipBottom() < h.objBottom()) {
+    h.setObjBottom(static_cast<uint16_t>(h.clipBottom() - 1));
+    h.setObjCropped(1);
+  }
+
+  h.setObjWidthBytes(static_cast<uint16_t>((h.objRight() - h.objLeft() + 1) / 8));
+  h.setObjHeight(static_cast<uint8_t>(h.objBottom() - h.objTop() + 1));
+  h.setCropRows(static_cast<uint16_t>(h.objTop() - imageY));
+  h.setCropBytes(static_cast<uint16_t>(static_cast<uint16_t>(h.objLeft() - imageX) / 8));
+  return true;
+}
+
+bool drawFramePicture(Projector& p, uint16_t targetArea) {
+  return drawPicture(p, targetArea, {}).drawn;
+}
+
+void playFrame(Projector& p) {
+  SequenceHeader h = p.header();
+  switch (h.frameKind()) {
+    case frame_kind::kClipWindow:
+    case frame_kind::kCompanion:
+    case frame_kind::kNothing21:
+    case frame_kind::kNothing22:
+    case frame_kind::kLabel:
+      return;
+    case frame_kind::kPictureOverlapping:
+      playOverlappingPicture(p);
+      return;
+    case frame_kind::kPicture:
+      playPicture(p);
+      return;
+    case frame_kind::kMovingObject:
+      playMovingObject(p);
+      return;
+    case frame_kind::kPause:
+      pauseFrame(p);
+      return;
+    case frame_kind::kWait:
+      waitFrame(p);
+      return;
+    case frame_kind::kPalette:
+      applyPaletteRecord(p, h.imageIndex());
+      return;
+    case frame_kind::kSound:
+      playFrameSound(p);
+      return;
+    default:
+      playEffectStep(p);
+      return;
+  }
+}
+
+bool prepareEffect(Projector& p) {
+  bool regionRestored = false;
+  return prepareEffectStep(p, regionRestored);
+}
+
+void saveRegion(Projector& p) {
+  SequenceHeader h = p.header();
+  const uint32_t planeSize = h.imagePlaneSize();
+  // A region of more than half a plane would overlap the place it is restored into.
+  if (2 * planeSize > ScreenBuffer::kPlaneBytes) return;
+  h.setSavedRegionOffset(static_cast<uint16_t>(kBufferPlaneBytes - planeSize - 1));
+  h.setSavedRegionFrame(h.currentFrame());
+  grabScreenRect(p, h.savedRegionOffset());
+}
+
+bool restoreRegion(Projector& p) {
+  bool regionRestored = false;
+  return restoreRegionStep(p, regionRestored);
+}
 
 }  // namespace projector

@@ -8,6 +8,8 @@ namespace projector {
 struct Projector;
 
 void playSequence(Projector& p);
+// The tempo rule for the delay byte of a picture frame.
+uint8_t tempoDelay(uint8_t delay, uint8_t tempo);
 void initialClipWindow(Projector& p);
 void parseFrameEntry(Projector& p);
 void playFrame(Projector& p);

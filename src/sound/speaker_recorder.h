@@ -6,15 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "sound/speaker_synth.h"
 #include "sound/tone_generator.h"
 
 namespace projector {
-
-struct SpeakerEvent {
-  enum class Kind : uint8_t { Divisor, On, Off } kind;
-  uint16_t divisor;
-  uint64_t atMicros;
-};
 
 class SpeakerRecorder : public ToneGenerator {
  public:
@@ -22,8 +17,10 @@ class SpeakerRecorder : public ToneGenerator {
   void speakerOn(uint64_t atMicros) override;
   void speakerOff(uint64_t atMicros) override;
   const std::vector<SpeakerEvent>& events() const { return events_; }
-  // Synthesises everything up to endMicros into a mono 16-bit WAV file. False on failure.
-  bool writeWav(const std::string& path, uint64_t endMicros) const;
+  // Synthesises everything up to endMicros into a mono 16-bit WAV file whose sample i is the
+  // sound at time i / sampleRate of the run. False on failure.
+  bool writeWav(const std::string& path, uint64_t endMicros,
+                uint32_t sampleRate = SpeakerSynth::kDefaultSampleRate) const;
 
  private:
   std::vector<SpeakerEvent> events_;

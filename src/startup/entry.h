@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +29,8 @@ std::string settingsReport(const ProjectorOptions& options);
 
 // Runs the whole program on a fresh Projector; returns the exit status (0 or 250..255).
 int runProjector(Projector& p, std::string_view tail, const ShowSetup& setup);
+// The same with another data block in place of the built-in one (a damaged copy, in tests).
+int runProjectorWithBlock(Projector& p, std::string_view tail, const ShowSetup& setup,
+                          std::span<const uint8_t> block);
 
 }  // namespace projector

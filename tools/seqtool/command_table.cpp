@@ -44,11 +44,31 @@ Packs the plain image IN into OUT and checks the result by unpacking it.
                left in the ring, and is right only when loaded after them.
 )";
 
+constexpr std::string_view kBuildHelp = R"(usage: seqtool build DESCRIPTION OUT.SEQ [--pack M [--passes N]]
+
+Builds a sequence file from a description: one statement a line naming
+pictures (PNG files beside the description), palettes, header settings and
+frames (see the README, "Sequence descriptions"). An error names its line.
+  --pack M     packs the result with a method of 'seqtool pack' and checks it
+  --passes N   substitution passes for --pack dict
+)";
+
+constexpr std::string_view kScriptHelp = R"(usage: seqtool script compile SOURCE OUT.SHW
+       seqtool script decompile FILE|--built-in
+
+compile turns a show script written one command a line (see the README,
+"Show scripts") into its record bytes; an error names its line. decompile
+prints the records of a show-script file, or of the built-in script, in that
+form, each with its record number; compiling the text gives the bytes back.
+)";
+
 constexpr Command kCommands[] = {
     {"info", "show the header, frame table and image records of a sequence file", kInfoHelp,
      runInfo},
     {"unpack", "unpack sequence files into plain images", kUnpackHelp, runUnpack},
     {"pack", "pack a plain image in one of the packed forms", kPackHelp, runPack},
+    {"build", "build a sequence file from a description and PNG pictures", kBuildHelp, runBuild},
+    {"script", "compile a show script from text, or decompile one", kScriptHelp, runScript},
 };
 
 }  // namespace

@@ -1,18 +1,30 @@
 #include "platform/headless/headless_host.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 #include "startup/exit.h"
 
 namespace projector {
 
-std::optional<std::vector<TimedKey>> parseKeyScript(std::string_view, std::string&) {
-  return std::vector<TimedKey>{};
+namespace {
+
+// Set by SIGINT or SIGTERM; the run ends at its next wait or charged piece of work. A signal
+// handler can only reach a flag like this, so it is the one piece of process-wide state.
+std::atomic<int> pendingSignal{0};
+
+extern "C" void noteSignal(int signal) {
+  pendingSignal.store(signal);
 }
+
+}  // namespace
 
 HeadlessHost::HeadlessHost(HeadlessSettings settings) : settings_(std::move(settings)) {}
 
 void HeadlessHost::advanceTo(uint64_t micros) {
+  if (const int signal = pendingSignal.exchange(0))
+    throw QuitRequest{signal == SIGTERM ? "terminated" : "interrupted"};
   if (micros > now_) now_ = micros;
   if (settings_.maxTicks && biosTicksAt(now_) >= *settings_.maxTicks)
     throw QuitRequest{"virtual time limit reached"};
@@ -20,8 +32,12 @@ void HeadlessHost::advanceTo(uint64_t micros) {
     buffer_.push_back(settings_.keys[nextKey_++].key);
 }
 
-void HeadlessHost::sleepUntilMicros(uint64_t deadline) { advanceTo(deadline); }
-void HeadlessHost::chargeWork(uint64_t micros) { advanceTo(now_ + micros); }
+void HeadlessHost::sleepUntilMicros(uint64_t deadline) {
+  advanceTo(deadline);
+}
+void HeadlessHost::chargeWork(uint64_t micros) {
+  advanceTo(now_ + micros);
+}
 
 bool HeadlessHost::keyWaiting() {
   advanceTo(now_);
@@ -31,7 +47,8 @@ bool HeadlessHost::keyWaiting() {
 void HeadlessHost::waitForKey() {
   advanceTo(now_);
   if (!buffer_.empty()) return;
-  if (nextKey_ >= settings_.keys.size()) throw QuitRequest{"waiting for a key, and the key script has no more"};
+  if (nextKey_ >= settings_.keys.size())
+    throw QuitRequest{"waiting for a key, and the key script has no more"};
   advanceTo(settings_.keys[nextKey_].atMicros);
 }
 
@@ -53,7 +70,26 @@ void HeadlessHost::writeConsole(std::string_view text) {
   std::fflush(stdout);
 }
 
-void HeadlessHost::installHandlers() {}
-void HeadlessHost::restoreHandlers() {}
+void HeadlessHost::installHandlers() {
+  if (!settings_.catchSignals || handlersInstalled_) return;
+  pendingSignal.store(0);
+  struct sigaction action {};
+  action.sa_handler = noteSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &previousInterrupt_);
+  sigaction(SIGTERM, &action, &previousTerminate_);
+  handlersInstalled_ = true;
+}
+
+void HeadlessHost::restoreHandlers() {
+  if (!handlersInstalled_) return;
+  sigaction(SIGINT, &previousInterrupt_, nullptr);
+  sigaction(SIGTERM, &previousTerminate_, nullptr);
+  handlersInstalled_ = false;
+}
+
+HeadlessHost::~HeadlessHost() {
+  restoreHandlers();
+}
 
 }  // namespace projector

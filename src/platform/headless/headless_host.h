@@ -2,6 +2,7 @@
 // The deterministic host: virtual time that advances only by the show's own waits, keys from
 // a key script at given virtual times, and a display that is only looked at when asked.
 
+#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,11 +30,17 @@ struct HeadlessSettings {
   std::vector<TimedKey> keys;
   std::optional<uint64_t> maxTicks;  // end the run after this many virtual BIOS ticks
   uint8_t currentDrive = 2;          // C:
+  // Interrupt and termination signals end the run through the exit path. Off for hosts that
+  // live inside another program (tests), which keeps its own handlers.
+  bool catchSignals = true;
 };
 
 class HeadlessHost : public Clock, public Keyboard, public DisplayHost, public MachineHost {
  public:
   explicit HeadlessHost(HeadlessSettings settings);
+  ~HeadlessHost() override;
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
 
   // Clock
   uint64_t nowMicros() override { return now_; }
@@ -65,11 +72,14 @@ class HeadlessHost : public Clock, public Keyboard, public DisplayHost, public M
  private:
   void advanceTo(uint64_t micros);
   HeadlessSettings settings_;
-  std::size_t nextKey_ = 0;        // keys before it have arrived in the buffer or been read
-  std::vector<KeyPress> buffer_;   // keys that have arrived and wait to be read
+  std::size_t nextKey_ = 0;       // keys before it have arrived in the buffer or been read
+  std::vector<KeyPress> buffer_;  // keys that have arrived and wait to be read
   uint64_t now_ = 0;
   bool numLock_ = false;
   uint8_t videoMode_ = 3;
+  bool handlersInstalled_ = false;
+  struct sigaction previousInterrupt_ {};
+  struct sigaction previousTerminate_ {};
 };
 
 }  // namespace projector

@@ -1,0 +1,37 @@
+// Each image decoder on an arbitrary record. The first bytes choose the placement fields the
+// player would have set; the rest is the image-record area.
+#include "display/image_decoding.h"
+#include "fuzz_support.h"
+#include "sequence/image_record.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace projector;
+  if (size < 8) return 0;
+  auto t = fuzzing::makeProjector();
+  Projector& p = t->p();
+  SequenceHeader h = p.header();
+  constexpr uint16_t kRecords = 0x300;
+  Bank& bank = p.image.current();
+  for (std::size_t i = 8; i < size && kRecords + (i - 8) < Bank::kSize; ++i)
+    bank.setByte(static_cast<uint32_t>(kRecords + i - 8), data[i]);
+  bank.setExtent(static_cast<uint32_t>(std::min<std::size_t>(kRecords + size - 8, Bank::kSize)));
+  h.setImageRecordsStart(kRecords);
+  h.setImageIndex(static_cast<uint16_t>(1 + data[0] % 4));
+  h.setImageX(static_cast<uint16_t>(data[1] | (data[2] << 8)));
+  h.setImageY(data[3]);
+  h.setShiftCode(static_cast<uint8_t>(0x48 + data[4] % 16));
+  h.setMaskEnabled(1);
+  const uint16_t areas[] = {0x0000, 0x1E00, 0x3C00, 0x5A00, 0x7800, 0x9000};
+  h.setDecodeTarget(areas[data[5] % 6]);
+  h.setDecodeOutPtr(h.decodeTarget());
+  if (!readImageHeader(p)) return 0;
+  if (h.directImage() == 1) {
+    drawDirectImage(p);
+  } else {
+    decodeImagePlanes(p);
+    h.setDecodeTarget(h.maskArea());
+    decodeMaskPlanes(p);
+  }
+  if (!p.video.atRest()) __builtin_trap();
+  return 0;
+}

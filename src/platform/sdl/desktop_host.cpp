@@ -1,0 +1,278 @@
+#include "platform/sdl/desktop_host.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+
+#include "display/presenter.h"
+#include "platform/sdl/audio_output.h"
+#include "platform/sdl/bios_keys.h"
+#include "platform/sdl/desktop_window.h"
+#include "platform/sdl/host_time.h"
+#include "platform/sdl/key_buffer.h"
+#include "platform/sdl/quiet_stderr.h"
+#include "platform/sdl/screenshot_name.h"
+#include "startup/exit.h"
+
+namespace projector {
+namespace {
+
+// Set by SIGINT and SIGTERM; looked at in every wait, which then ends the run properly.
+volatile std::sig_atomic_t gInterrupted = 0;
+extern "C" void onInterrupt(int) { gInterrupted = 1; }
+
+class SignalHooks {
+ public:
+  SignalHooks() {
+    gInterrupted = 0;
+    previousInt_ = std::signal(SIGINT, onInterrupt);
+    previousTerm_ = std::signal(SIGTERM, onInterrupt);
+  }
+  ~SignalHooks() {
+    std::signal(SIGINT, previousInt_);
+    std::signal(SIGTERM, previousTerm_);
+  }
+  SignalHooks(const SignalHooks&) = delete;
+  SignalHooks& operator=(const SignalHooks&) = delete;
+
+ private:
+  void (*previousInt_)(int) = SIG_DFL;
+  void (*previousTerm_)(int) = SIG_DFL;
+};
+
+class SilentTone : public ToneGenerator {
+ public:
+  void setDivisor(uint16_t, uint64_t) override {}
+  void speakerOn(uint64_t) override {}
+  void speakerOff(uint64_t) override {}
+};
+
+// The refresh rate of the display when the system does not say (and of both video modes).
+constexpr int kDefaultRefreshHz = 60;
+// The value of the calibration for a 386 at 25 MHz. A count taken on today's processors runs
+// to millions of blocks a tick and would be held at the 16-bit limit, where the frame-timing
+// option could no longer lengthen delays; delays are timed waits here, so every count gives
+// the same pace.
+constexpr uint16_t kDelayBlocksPerTick = 3535;
+
+// SDL falls back to drivers that draw into memory when it finds no window system; nobody
+// would see the show there.
+bool showsAPicture(const char* driver) {
+  if (driver == nullptr) return false;
+  const std::string_view name(driver);
+  return name != "offscreen" && name != "dummy" && name != "evdev";
+}
+
+HostModifiers modifiersOf(Uint16 mod) {
+  return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
+          (mod & KMOD_CAPS) != 0};
+}
+
+class SdlDesktopHost : public DesktopHost,
+                       public Clock,
+                       public Keyboard,
+                       public DisplayHost,
+                       public MachineHost {
+ public:
+  explicit SdlDesktopHost(const DesktopSettings& settings) : settings_(settings), window_(settings) {}
+
+  bool open(std::string& error) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    {
+      const QuietStderr quiet;
+      video_ = std::make_unique<sdl::Subsystem>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (!video_->ok() || SDL_GetNumVideoDisplays() < 1) {
+      error = std::string("no display can be used (") + SDL_GetError() + ")";
+      return false;
+    }
+    if (!showsAPicture(SDL_GetCurrentVideoDriver())) {
+      error = "no display can be used (no window system found)";
+      return false;
+    }
+    if (!window_.create(error)) return false;
+    // Keys are taken as keys; no input method is needed for text.
+    SDL_StopTextInput();
+    SDL_DisplayMode mode{};
+    refreshMicros_ = 1000000 / kDefaultRefreshHz;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+      refreshMicros_ = 1000000 / static_cast<uint64_t>(mode.refresh_rate);
+    nextRefresh_ = refreshMicros_;
+    if (!settings_.mute) {
+      audio_ = std::make_unique<AudioOutput>(time_);
+      std::string audioError;
+      if (!audio_->open(audioError)) {
+        std::cerr << "projector: no audio device (" << audioError << "); playing without sound\n";
+        audio_.reset();
+      }
+    }
+    return true;
+  }
+
+  HostServices services(FileSystem& files) override {
+    ToneGenerator* tone = audio_ ? static_cast<ToneGenerator*>(audio_.get()) : &silent_;
+    return {this, this, this, tone, &files, this};
+  }
+
+  // Clock
+  uint64_t nowMicros() override { return time_.nowMicros(); }
+  void sleepUntilMicros(uint64_t deadline) override {
+    while (true) {
+      refreshIfDue();
+      const uint64_t now = time_.nowMicros();
+      if (now >= deadline) return;
+      time_.sleepUntil(std::min(deadline, nextRefresh_));
+    }
+  }
+  void chargeWork(uint64_t) override {}
+
+  // Keyboard
+  bool keyWaiting() override {
+    refreshIfDue();
+    return !keys_.empty();
+  }
+  KeyPress readKey() override {
+    waitForKey();
+    const KeyPress key = keys_.front();
+    keys_.pop();
+    return key;
+  }
+  void waitForKey() override {
+    while (true) {
+      refreshIfDue();
+      if (!keys_.empty()) return;
+      time_.sleepUntil(nextRefresh_);
+    }
+  }
+  void setNumLock(bool on) override { numLock_ = on; }
+
+  // DisplayHost
+  void attach(const PlanarDisplay& display) override { display_ = &display; }
+  void setVideoMode(uint8_t mode) override {
+    videoMode_ = mode;
+    if (mode == 0x12 || mode == 0x10) {
+      window_.show(mode == 0x12 ? DisplayKind::Vga : DisplayKind::Ega);
+    } else {
+      window_.hide();
+    }
+  }
+  uint8_t currentVideoMode() override { return videoMode_; }
+  DisplayCombination displayCombination() override { return {true, 8}; }
+  EgaInformation egaInformation() override { return {true, 3}; }
+  // The next refresh on the host's fixed time line, where the page is presented; a caller
+  // that comes late waits for the following one, as it would for the monitor.
+  void waitForRetrace() override {
+    const uint64_t now = time_.nowMicros();
+    sleepUntilMicros((now / refreshMicros_ + 1) * refreshMicros_);
+  }
+  void setSequenceName(std::string_view name) override {
+    std::string title = "projector";
+    if (!name.empty()) title += " - " + std::string(name);
+    if (title != title_) window_.setTitle(title_ = title);
+  }
+
+  // MachineHost
+  void writeConsole(std::string_view text) override {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  }
+  uint8_t currentDrive() override { return 2; }
+  uint8_t dosMajorVersion() override { return 5; }
+  bool multitaskerRunning() override { return false; }
+  uint16_t measureDelayBlocks() override { return kDelayBlocksPerTick; }
+  void installHandlers() override {}
+  void restoreHandlers() override {}
+
+ private:
+  // At each refresh of the display (and never more often): take the host's events, and show
+  // the page if it has changed. Runs only inside the host's calls, that is between the
+  // engine's operations, so a picture is never seen half drawn.
+  void refreshIfDue() {
+    const uint64_t now = time_.nowMicros();
+    if (now >= nextRefresh_) {
+      takeEvents();
+      if (display_ != nullptr) window_.present(*display_);
+      nextRefresh_ = (now / refreshMicros_ + 1) * refreshMicros_;
+    }
+    if (gInterrupted) throw QuitRequest{"interrupted"};
+    if (closed_) throw QuitRequest{};
+  }
+
+  void takeEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT:
+          closed_ = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+          if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            window_.invalidate();
+          break;
+        case SDL_KEYDOWN:
+          onKey(event.key.keysym);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  void onKey(const SDL_Keysym& keysym) {
+    const HostModifiers modifiers = modifiersOf(keysym.mod);
+    switch (hostActionFor(keysym.scancode, modifiers)) {
+      case HostAction::Screenshot:
+        screenshot();
+        return;
+      case HostAction::ToggleFullscreen:
+        window_.toggleFullscreen();
+        return;
+      case HostAction::ToggleNumLock:
+        numLock_ = !numLock_;
+        return;
+      case HostAction::None:
+        break;
+    }
+    if (const auto key = biosKeyFor(keysym.scancode, modifiers, numLock_)) keys_.push(*key);
+  }
+
+  void screenshot() {
+    if (display_ == nullptr || !window_.shown()) return;
+    const std::string path = freeScreenshotName(std::filesystem::current_path());
+    if (path.empty() || !writeScreenshotPng(*display_, window_.kind(), path)) {
+      std::cerr << "projector: could not write a screenshot\n";
+      return;
+    }
+    std::cerr << "projector: screenshot written to " << path << "\n";
+  }
+
+  DesktopSettings settings_;
+  HostTime time_;
+  SignalHooks signals_;
+  std::unique_ptr<sdl::Subsystem> video_;
+  DesktopWindow window_;
+  std::unique_ptr<AudioOutput> audio_;
+  SilentTone silent_;
+  KeyBuffer keys_;
+  const PlanarDisplay* display_ = nullptr;
+  std::string title_ = "projector";
+  uint64_t refreshMicros_ = 1000000 / kDefaultRefreshHz;
+  uint64_t nextRefresh_ = 0;
+  uint8_t videoMode_ = 3;
+  bool numLock_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopHost> makeDesktopHost(const DesktopSettings& settings, std::string& error) {
+  auto host = std::make_unique<SdlDesktopHost>(settings);
+  if (!host->open(error)) return nullptr;
+  return host;
+}
+
+}  // namespace projector

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <variant>
+
+#include "authoring/description.h"
+#include "display/presenter.h"
+#include "sequence/bank.h"
+#include "sequence/frame_entry.h"
+#include "sequence/image_record.h"
+#include "sequence/sequence_header.h"
+
+namespace projector::authoring {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DescriptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("description_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    // A 16 x 4 picture: white left half, red right half (VGA start colours 1 and 4).
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const bool left = x < 8;
+        rgb.push_back(255);
+        rgb.push_back(left ? 255 : 0);
+        rgb.push_back(left ? 255 : 0);
+      }
+    ASSERT_TRUE(writeRgbPng((dir_ / "two.png").string(), 16, 4, rgb));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::variant<std::vector<uint8_t>, DescriptionError> build(const std::string& text) {
+    return buildSequenceFromDescription(text, dir_);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(DescriptionTest, BuildsFramesAndRecordsInOrder) {
+  const auto result = build(R"(# a small scene
+set tempo 0x90
+palette warm #000000 #ffffff #aaaaaa #555555 #ff0000 #ff8000 #ffb000 #ffff00 #b8ff00 #00ff00 #00c0b8 #0090ff #0060ff #0000ff #7400b0 #7c007c
+picture two "two.png" key=1
+colours warmth warm border=4
+clip 0 639 0 300
+show two 96 100 delay=5 shift=3
+move two 109 104
+set-palette warmth delay=10
+tone 440 550
+clicks 3
+pause 40
+label START
+zoom 10 100 10 100 to 200 400 50 300
+)");
+  ASSERT_TRUE(std::holds_alternative<std::vector<uint8_t>>(result))
+      << std::get<DescriptionError>(result).text();
+  const auto& bytes = std::get<std::vector<uint8_t>>(result);
+  Bank bank;
+  std::copy(bytes.begin(), bytes.end(), bank.data());
+  bank.setExtent(static_cast<uint32_t>(bytes.size()));
+  SequenceHeader h(bank);
+  EXPECT_EQ(h.tempo(), 0x90);
+  ASSERT_EQ(h.frameCount(), 11);
+  const auto kindOf = [&](uint16_t n) { return readFrameEntry(h, n).value()[0]; };
+  EXPECT_EQ(kindOf(1), frame_kind::kClipWindow);
+  EXPECT_EQ(kindOf(2), frame_kind::kPicture);
+  EXPECT_EQ(readFrameEntry(h, 2).value()[6], 0x53);  // shift 3
+  EXPECT_EQ(readFrameEntry(h, 2).value()[7], 5);
+  EXPECT_EQ(kindOf(3), frame_kind::kMovingObject);
+  // x 109 lies between byte columns: column 104 and a right shift of 5.
+  EXPECT_EQ(readFrameEntry(h, 3).value()[3], 104);
+  EXPECT_EQ(readFrameEntry(h, 3).value()[6], 0x55);
+  EXPECT_EQ(kindOf(4), frame_kind::kPalette);
+  const auto toneEntry = readFrameEntry(h, 5).value();
+  EXPECT_EQ(toneEntry[0], frame_kind::kSound);
+  EXPECT_EQ(toneEntry[2] | (toneEntry[3] << 8), 2712);  // 1,193,182 / 440
+  const int length = toneEntry[4] | (toneEntry[5] << 8);
+  EXPECT_EQ(length * 10 / 18, 10);  // 550 ms is ten ticks
+  EXPECT_EQ(readFrameEntry(h, 6).value()[1], 3);
+  EXPECT_EQ(kindOf(7), frame_kind::kPause);
+  EXPECT_EQ(kindOf(8), frame_kind::kLabel);
+  EXPECT_EQ(kindOf(9), 0);
+  EXPECT_EQ(kindOf(11), 0);
+  // Records: the mask first (key colour 1 = the white half is clear), then the picture, then the
+  // palette record.
+  const uint16_t picture = findImageRecordOffset(h, 2).value();
+  EXPECT_EQ(bank.word(picture + image_record::kMaskIndex), 1);
+  EXPECT_EQ(bank.byte(picture + image_record::kWidthBytes), 2);
+  EXPECT_EQ(bank.byte(picture + image_record::kHeight), 4);
+  EXPECT_TRUE(findImageRecordOffset(h, 3).has_value());
+}
+
+TEST_F(DescriptionTest, ErrorsNameTheLineAndWhatIsWrong) {
+  const struct {
+    const char* text;
+    int line;
+    const char* says;
+  } cases[] = {
+      {"show nothing 1 2\n", 1, "no picture named 'nothing'"},
+      {"picture a two.png\nshow a 10 300\n", 2, "y must be from 0 to 255"},
+      {"\n\nfly away\n", 3, "unknown statement 'fly'"},
+      {"picture a missing.png\n", 1, "cannot open"},
+      {"pause 40 extra\n", 1, "too many words"},
+      {"pause 40 speed=2\n", 1, "no option 'speed'"},
+      {"label TOOLONGLABEL\n", 1, "at most 7"},
+      {"set tempo 300\n", 1, "tempo must be from 0 to 255"},
+      {"# only a comment\n", 0, "no frames"},
+      {"zoom 1 2 3 4 from 5 6 7 8\n", 1, "zoom is written"},
+  };
+  for (const auto& c : cases) {
+    const auto result = build(c.text);
+    ASSERT_TRUE(std::holds_alternative<DescriptionError>(result)) << c.text;
+    const DescriptionError& e = std::get<DescriptionError>(result);
+    EXPECT_EQ(e.line, c.line) << c.text;
+    EXPECT_NE(e.message.find(c.says), std::string::npos) << c.text << " -> " << e.message;
+  }
+}
+
+}  // namespace
+}  // namespace projector::authoring

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "authoring/script_assembler.h"
+#include "authoring/script_text.h"
+#include "startup/built_in_block.h"
+
+namespace projector::authoring {
+namespace {
+
+std::vector<uint8_t> compiled(const std::string& text) {
+  auto result = compileScript(text);
+  if (auto* e = std::get_if<ScriptTextError>(&result)) {
+    ADD_FAILURE() << e->text();
+    return {};
+  }
+  return std::get<std::vector<uint8_t>>(result);
+}
+
+TEST(ScriptText, CompilesToTheAssemblersBytes) {
+  const auto bytes = compiled(R"(# a loop with every kind of command
+    NOP
+loop: LOAD "ZEP00.SEQ"
+    PLAY
+    RANGE "START"
+    KEYON
+    ENABLE ALL
+    ENABLE 0x4A
+    DISABLE 5
+    ONKEY ANY GOTO done
+    ONEVENT 3 GOTO 2
+    LET V5 = V5 + 1
+    LET V6 = "HELLO"
+    LET V7 = V6 + V6
+    LET V8 = V5 - 2
+    IF 5 >= 3 GOTO done
+    IF V5 <> V6 GOTO loop
+    SPEED 1
+    GOTO loop
+done: END
+)");
+  ScriptAssembler s;
+  s.nop().label("loop").load("ZEP00.SEQ").play().range("START").keyOn().enable(0xFF).enable(0x4A);
+  s.disable(5).onKey(0xFF, "done").onEvent(3, 2);
+  s.let(5, ScriptAssembler::add(5, ScriptAssembler::number(1)));
+  s.let(6, ScriptAssembler::string("HELLO"));
+  s.let(7, ScriptAssembler::add(6, ScriptAssembler::variable(6)));
+  s.let(8, ScriptAssembler::subtract(5, ScriptAssembler::number(2)));
+  s.ifVar(5, Cmp::Ge, 3, "done").ifVars(5, Cmp::Ne, 6, "loop").speed(1).goTo("loop");
+  s.label("done").end();
+  EXPECT_EQ(bytes, s.bytes());
+}
+
+TEST(ScriptText, DecompiledTextCompilesBackToTheSameBytes) {
+  const auto source = compiled(R"(NOP
+LET V5 = 7
+LET V9 = V5 - V5
+IF V1 = 0 GOTO 1
+RECORD 0x41 1 2 3
+ONKEY 0x1 GOTO 3
+END
+)");
+  const std::string text = decompileScript(source);
+  EXPECT_NE(text.find("RECORD 0x41 0x1 0x2 0x3"), std::string::npos) << text;
+  EXPECT_EQ(compiled(text), source);
+}
+
+TEST(ScriptText, TheBuiltInScriptDecompilesToItsRecords) {
+  const auto area = builtInScriptArea(builtInDataBlock());
+  const std::string text = decompileScript(area);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 116);
+  EXPECT_NE(text.find("LOAD \"CRED.SEQ\""), std::string::npos);
+  EXPECT_NE(text.find("GOTO 10"), std::string::npos);
+  EXPECT_NE(text.find("LOAD \"ZEP66.SEQ\""), std::string::npos);
+  const auto again = compiled(text);
+  ASSERT_EQ(again.size(), 876u);
+  EXPECT_TRUE(std::equal(again.begin(), again.end(), area.begin()));
+}
+
+TEST(ScriptText, ErrorsNameTheLine) {
+  const struct {
+    const char* text;
+    int line;
+    const char* says;
+  } cases[] = {
+      {"NOP\nJUMP 3\n", 2, "unknown command 'JUMP'"},
+      {"LOAD ZEP00.SEQ\n", 1, "double quotes"},
+      {"GOTO nowhere\nEND\n", 1, "no label named 'nowhere'"},
+      {"a: NOP\na: NOP\n", 2, "defined twice"},
+      {"IF 5 ~ 3 GOTO 1\n", 1, "comparison"},
+      {"LET V5 = 3 * 2\n", 1, "joins with +"},
+      {"PLAY now\n", 1, "unexpected 'now'"},
+  };
+  for (const auto& c : cases) {
+    const auto result = compileScript(c.text);
+    ASSERT_TRUE(std::holds_alternative<ScriptTextError>(result)) << c.text;
+    const auto& e = std::get<ScriptTextError>(result);
+    EXPECT_EQ(e.line, c.line) << c.text;
+    EXPECT_NE(e.message.find(c.says), std::string::npos) << c.text << " -> " << e.message;
+  }
+}
+
+}  // namespace
+}  // namespace projector::authoring
