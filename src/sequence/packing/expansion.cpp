@@ -19,7 +19,6 @@ namespace {
 constexpr uint8_t kMagic[3] = {'S', 'E', 'Q'};
 
 // The work-area offsets that every expanded image gets back.
-constexpr uint16_t kMaskAreaDefault = 0x1E00;
 constexpr uint16_t kNewBackgroundAreaDefault = 0x3C00;
 constexpr uint16_t kSavedBackgroundAreaDefault = 0x5A00;
 constexpr uint16_t kStashBackgroundAreaDefault = 0x7800;
@@ -204,8 +203,8 @@ class Expansion {
   }
 
   void resetAfterExpansion() {
-    if (header_.maskArea() != kMaskAreaDefault) {
-      header_.setMaskArea(kMaskAreaDefault);
+    if (header_.maskArea() != kDefaultMaskArea) {
+      header_.setMaskArea(kDefaultMaskArea);
       header_.setNewBackgroundArea(kNewBackgroundAreaDefault);
       header_.setSavedBackgroundArea(kSavedBackgroundAreaDefault);
       header_.setStashBackgroundArea(kStashBackgroundAreaDefault);
