@@ -116,12 +116,17 @@ class Expansion {
     }
     const auto packed = copyAside(bank_, start, end - 1, scratch.packed);
     uint32_t codeCount = 0;
+    // A list cut short inside its last code still decodes the codes before it (they end in the
+    // appended end codes); the cut is reported unless the decoding meets a fault of its own.
     const StageResult built = buildLzwCodes(packed, packing, scratch.codes, codeCount);
-    if (!finish(kStage, start, start, built)) return;
+    if (built.fault == StageFault::EmptyCodeList) {
+      finish(kStage, start, start, built);
+      return;
+    }
     const StageResult r =
         decodeLzwCodes(std::span(scratch.codes).first(codeCount), outputFrom(start));
     deliver(start, r);
-    finish(kStage, start, start, r);
+    if (finish(kStage, start, start, r) && !built.ok()) finish(kStage, start, start, built);
   }
 
   bool runSubstitutions() {
