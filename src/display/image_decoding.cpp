@@ -173,6 +173,7 @@ class PageWriter {
   }
   void fill(uint32_t at, uint32_t count, uint8_t value) {
     const uint32_t n = fitting(at, count);
+    if (n == 0) return;
     if (direct_) {
       std::memset(plane_ + at, value, n);
     } else {
@@ -185,6 +186,7 @@ class PageWriter {
   }
   void copy(uint32_t at, const uint8_t* source, uint32_t count) {
     const uint32_t n = fitting(at, count);
+    if (n == 0) return;
     if (direct_) {
       std::memcpy(plane_ + at, source, n);
     } else {
@@ -338,7 +340,7 @@ void decodeMaskPlanes(Projector& p) {
       const uint32_t written = decoded.outputEnd > target
                                    ? ScreenBuffer::fitting(target, decoded.outputEnd - target)
                                    : 0;
-      for (int plane = 1; plane < 4; ++plane)
+      for (int plane = 1; plane < 4 && written > 0; ++plane)
         std::memcpy(p.screenBuffer.plane(plane) + target, p.screenBuffer.plane(0) + target,
                     written);
       h.setPlaneCounter(3);
