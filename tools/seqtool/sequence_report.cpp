@@ -224,7 +224,9 @@ void printText(const SequenceReport& r, std::ostream& out) {
     std::snprintf(line, sizeof line, "  %5u  %s  0x%02X %-22s", f.number, hex(f.offset, 4).c_str(), f.kind,
                   f.kindName.c_str());
     out << line;
-    for (const NamedValue& v : f.fields) out << " " << v.name << "=" << valueText(v);
+    for (const NamedValue& v : f.fields) {
+      out << " " << v.name << "=" << (v.isOffset ? hex(static_cast<uint32_t>(v.number), 2) : valueText(v));
+    }
     out << "\n";
   }
   out << "\nimages (" << r.images.size() << ")\n";
