@@ -102,23 +102,28 @@ void setStashRect(SequenceHeader& h, const Rect& r) {
   h.setStashRectSize(r.size);
 }
 
-// One row of a ScreenBuffer plane into the staging rows through the planar write path; bytes
-// that lie outside the plane stage as 0.
+// The staging writes and latched copies below act on the planes directly: with the display in
+// its resting state a write-mode-0 byte to one enabled plane stores the data, and a latched
+// read-and-write moves the byte of all four planes, so the planes end exactly as the register
+// path leaves them, without its per-byte work. The register calls around them keep the
+// display's state as the register path would.
+
+// One row of a ScreenBuffer plane into the staging rows; bytes outside the plane stage as 0.
 void stageRow(Projector& p, int plane, uint32_t source, uint16_t stagingOffset, uint32_t n) {
   const uint32_t inside = ScreenBuffer::fitting(source, n);
   const uint8_t* from = p.screenBuffer.plane(plane) + (inside ? source : 0);
   for (uint32_t i = 0; i < n; ++i)
-    p.video.write(static_cast<uint16_t>(stagingOffset + i), i < inside ? from[i] : 0);
+    p.video.setPlaneByte(plane, static_cast<uint16_t>(stagingOffset + i), i < inside ? from[i] : 0);
 }
 
 // Latched copy of one staged row to the visible page: each byte moves all four planes.
 void copyStagedRow(Projector& p, uint16_t stagingOffset, uint32_t screenRow, uint32_t column,
                    uint32_t n) {
   const auto target = static_cast<uint16_t>(screenRow * kBytesPerRow + column);
-  for (uint32_t i = 0; i < n; ++i) {
-    (void)p.video.read(static_cast<uint16_t>(stagingOffset + i));
-    p.video.write(static_cast<uint16_t>(target + i), 0);
-  }
+  for (int k = 0; k < 4; ++k)
+    for (uint32_t i = 0; i < n; ++i)
+      p.video.setPlaneByte(k, static_cast<uint16_t>(target + i),
+                           p.video.planeByte(k, static_cast<uint16_t>(stagingOffset + i)));
 }
 
 uint16_t signedMax0(int value) { return static_cast<uint16_t>(value > 0 ? value : 0); }
@@ -219,7 +224,7 @@ void grabScreenRect(Projector& p, uint16_t area) {
       const uint32_t target = area + r * width;
       const uint32_t n = ScreenBuffer::fitting(target, width);
       for (uint32_t i = 0; i < n; ++i)
-        plane[target + i] = p.video.read(static_cast<uint16_t>(screen + r * kBytesPerRow + i));
+        plane[target + i] = p.video.planeByte(k, static_cast<uint16_t>(screen + r * kBytesPerRow + i));
     }
   }
   setWritePlanes(p, kAllPlanes);

@@ -95,6 +95,21 @@ inline Record pictureRecord(uint8_t widthBytes, uint8_t height,
   return finishRecord(std::move(r));
 }
 
+// A picture of one colour in run codes (one fill code per plane), so that large pictures stay
+// small; at most 252 rows.
+inline Record solidPictureRecord(uint8_t widthBytes, uint8_t height, uint8_t colour,
+                                 uint16_t mask = 0) {
+  Record r = recordHead(mask, widthBytes, height, 0);
+  for (int k = 0; k < 4; ++k) {
+    putWord(r, 6);
+    r.push_back(static_cast<uint8_t>(k));
+    r.push_back(0);
+    r.push_back(height);
+    r.push_back((colour >> k) & 1 ? 0xFF : 0x00);
+  }
+  return finishRecord(std::move(r));
+}
+
 inline Record maskRecord(uint8_t widthBytes, uint8_t height,
                          const std::function<bool(int, int)>& opaque) {
   Record r = recordHead(0, widthBytes, height, 0);
