@@ -403,7 +403,10 @@ std::string decompileScript(std::span<const uint8_t> bytes) {
       line = *text;
     } else {
       line = "RECORD " + hex(opcode);
-      for (uint8_t b : arguments) line += " " + hex(b);
+      for (uint8_t b : arguments) {
+        line += ' ';
+        line += hex(b);
+      }
     }
     out << line;
     const std::size_t pad = line.size() < 32 ? 32 - line.size() : 1;
