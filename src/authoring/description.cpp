@@ -11,6 +11,7 @@
 
 #include "authoring/png_picture.h"
 #include "authoring/sequence_builder.h"
+#include "authoring/text_lines.h"
 #include "sequence/clock.h"
 
 namespace projector::authoring {
@@ -480,17 +481,12 @@ std::variant<std::vector<uint8_t>, DescriptionError> buildSequenceFromDescriptio
     std::string_view text, const std::filesystem::path& baseDir) {
   DescriptionBuilder builder(baseDir);
   int lineNumber = 0;
-  std::size_t start = 0;
   try {
-    while (start <= text.size()) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      std::string_view line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      ++lineNumber;
+    forEachLine(text, [&](int number, std::string_view line) {
+      lineNumber = number;
       Statement s = tokenize(line);
       builder.statement(s);
-      start = end + 1;
-    }
+    });
     lineNumber = 0;
     return builder.finish();
   } catch (const Failure& failure) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "authoring/script_assembler.h"
+#include "authoring/text_lines.h"
 #include "script/opcodes.h"
 
 namespace projector::authoring {
@@ -370,16 +371,11 @@ std::optional<std::string> describe(uint8_t opcode, std::span<const uint8_t> a) 
 std::variant<std::vector<uint8_t>, ScriptTextError> compileScript(std::string_view text) {
   Compiler compiler;
   int number = 0;
-  std::size_t start = 0;
   try {
-    while (start <= text.size()) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      std::string_view line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      ++number;
-      compiler.line(number, tokenize(line));
-      start = end + 1;
-    }
+    forEachLine(text, [&](int lineNumber, std::string_view line) {
+      number = lineNumber;
+      compiler.line(lineNumber, tokenize(line));
+    });
     return compiler.finish();
   } catch (const Failure& f) {
     return ScriptTextError{compiler.lineNumber() > 0 ? compiler.lineNumber() : number, f.what()};
@@ -403,7 +399,10 @@ std::string decompileScript(std::span<const uint8_t> bytes) {
       line = *text;
     } else {
       line = "RECORD " + hex(opcode);
-      for (uint8_t b : arguments) line += " " + hex(b);
+      for (uint8_t b : arguments) {
+        line += ' ';
+        line += hex(b);
+      }
     }
     out << line;
     const std::size_t pad = line.size() < 32 ? 32 - line.size() : 1;

@@ -15,7 +15,10 @@ namespace {
 // Widths come from a record byte, so a row never has more bytes than this.
 constexpr uint32_t kMaxRowBytes = 255;
 constexpr uint16_t kDirectRowsPlacedAtOrigin = 256;
-constexpr uint32_t kSkipBase = 0x100;
+constexpr uint32_t kSkipBase = 0x100;     // a skip item s skips 256 - s bytes
+constexpr uint8_t kNoShift = 0x50;        // shiftCode of a picture at its byte position
+constexpr uint8_t kPlaneRunCount = 0x7F;  // the count bits of a plane's value run
+constexpr uint8_t kAllPlanes = 0x0F;
 
 // Rows are short: moves of whole 8-byte words beat the string instructions that compilers
 // pick for copies and fills of unknown length.
@@ -156,7 +159,7 @@ DecodedPlane decodeRows(Input& in, uint8_t* plane, uint32_t outputStart, uint32_
 }
 
 int shiftOf(const SequenceHeader& h) {
-  return static_cast<int>(h.shiftCode()) - 0x50;
+  return static_cast<int>(h.shiftCode()) - kNoShift;
 }
 
 // Writes bytes of one plane into the visible page. When the display was at rest before the
@@ -173,6 +176,7 @@ class PageWriter {
   }
   void fill(uint32_t at, uint32_t count, uint8_t value) {
     const uint32_t n = fitting(at, count);
+    if (n == 0) return;
     if (direct_) {
       std::memset(plane_ + at, value, n);
     } else {
@@ -185,6 +189,7 @@ class PageWriter {
   }
   void copy(uint32_t at, const uint8_t* source, uint32_t count) {
     const uint32_t n = fitting(at, count);
+    if (n == 0) return;
     if (direct_) {
       std::memcpy(plane_ + at, source, n);
     } else {
@@ -224,7 +229,7 @@ StreamStatus drawSpanPlane(Input& in, PageWriter& page, uint32_t at, uint32_t sp
     uint32_t count;
     if (code & direct_code::kPlaneRunFlag) {
       if (!in.has(1)) return StreamStatus::Stop;
-      count = code & 0x7Fu;
+      count = code & kPlaneRunCount;
       page.fill(at + produced, std::min(count, room), in.next());
     } else if (code == direct_code::kPlaneWordRun) {
       if (!in.has(3)) return StreamStatus::Stop;
@@ -338,7 +343,7 @@ void decodeMaskPlanes(Projector& p) {
       const uint32_t written = decoded.outputEnd > target
                                    ? ScreenBuffer::fitting(target, decoded.outputEnd - target)
                                    : 0;
-      for (int plane = 1; plane < 4; ++plane)
+      for (int plane = 1; plane < 4 && written > 0; ++plane)
         std::memcpy(p.screenBuffer.plane(plane) + target, p.screenBuffer.plane(0) + target,
                     written);
       h.setPlaneCounter(3);
@@ -461,7 +466,7 @@ void drawDirectImage(Projector& p) {
     drawing = nextRow();
   }
   h.setDirectRowsLeft(rowsLeft);
-  setWritePlanes(p, 0x0F);
+  setWritePlanes(p, kAllPlanes);
   h.setNewRectValid(0);
   h.setNextFrameKind(0);
 }

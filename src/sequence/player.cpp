@@ -467,8 +467,10 @@ void playSequence(Projector& p) {
   h.setLeaveKeyExits(p.keys.scriptExitKeyQuits ? 1 : 0);
   h.setInterruptListFirst(p.keys.enabledKeys[0]);
   h.setPaletteIsDac(p.displayKind == DisplayKind::Vga ? 1 : 0);
-  h.setDelayLoopCount(
-      static_cast<uint16_t>(p.delays.speedSetting == 1 ? 1 : p.delays.frameDelayCount / 16));
+  constexpr uint16_t kLoopsPerUnitDivisor = 16;
+  h.setDelayLoopCount(p.delays.speedSetting == 1
+                          ? uint16_t{1}
+                          : static_cast<uint16_t>(p.delays.frameDelayCount / kLoopsPerUnitDivisor));
   h.setPausePercent(p.options.pauseTimingPercent);
   h.setHotKeysOff(0);
   h.setPlaying(1);
