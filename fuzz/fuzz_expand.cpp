@@ -6,8 +6,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace projector;
   if (size == 0) return 0;
-  auto t = fuzzing::makeProjector();
-  Projector& p = t->p();
+  fuzzing::MachineSlot machine({});
+  Projector& p = machine.p();
+  fuzzing::enterStartedState(p);
   const std::size_t split = 1 + (size - 1) * data[0] / 256;
   const std::span<const uint8_t> first(data + 1, split - 1);
   const std::span<const uint8_t> second(data + split, size - split);

@@ -349,8 +349,16 @@ class DescriptionBuilder {
     const auto x = static_cast<uint16_t>(inRange(word(firstWord + 1, "x and y"), "x", 0, 639));
     const auto y = static_cast<uint8_t>(inRange(word(firstWord + 2, "x and y"), "y", 0, 255));
     noMoreWords(firstWord + 3);
-    const long shift = numberOption("shift", 0, -7, 7);
-    builder_.addPicture(kind, record, x, y, delayOption(), shiftByteFor(static_cast<int>(shift)));
+    // An x between byte columns is the column to its left plus a right shift of the rows,
+    // which is how the player places pictures at any pixel; an explicit shift keeps x as given.
+    const bool shiftGiven = options_->count("shift") != 0;
+    long shift = numberOption("shift", 0, -7, 7);
+    uint16_t column = x;
+    if (!shiftGiven) {
+      shift = x % 8;
+      column = static_cast<uint16_t>(x - shift);
+    }
+    builder_.addPicture(kind, record, column, y, delayOption(), shiftByteFor(static_cast<int>(shift)));
   }
   void pictureFrame(uint8_t kind) { pictureFrameOfKind(kind, 1); }
 

@@ -105,6 +105,9 @@ class PlanarDisplay {
   uint8_t planeByte(int plane, uint16_t offset) const { return planes_[plane & 3][offset]; }
   void setPlaneByte(int plane, uint16_t offset, uint8_t value) { planes_[plane & 3][offset] = value; }
   const std::array<uint8_t, kPlaneBytes>& plane(int k) const { return planes_[k & 3]; }
+  // The bytes of one plane for block stores that a single-plane write in the resting state
+  // would make byte by byte (picture decoders); kPlaneBytes long.
+  uint8_t* planeBytes(int k) { return planes_[k & 3].data(); }
 
   // Colour index (0..15) of pixel (x, y) of the page at plane offset 0.
   uint8_t pixel(int x, int y) const {

@@ -3,8 +3,12 @@
 namespace projector {
 namespace {
 
-uint16_t add(uint16_t a, uint16_t b) { return static_cast<uint16_t>(a + b); }
-uint16_t sub(uint16_t a, uint16_t b) { return static_cast<uint16_t>(a - b); }
+uint16_t add(uint16_t a, uint16_t b) {
+  return static_cast<uint16_t>(a + b);
+}
+uint16_t sub(uint16_t a, uint16_t b) {
+  return static_cast<uint16_t>(a - b);
+}
 
 }  // namespace
 
@@ -16,14 +20,22 @@ BracketPoints bracketPoints(const ClipWindow& rect) {
   const auto qx = static_cast<uint16_t>(sub(b, a) >> 2);
   const auto qy = static_cast<uint16_t>(sub(d, c) >> 2);
   return {{
-      {add(a, 1), c},          {add(a, qx), c},         {sub(b, qx), c},         {b, c},
-      {b, add(c, 1)},          {b, add(c, qy)},         {b, sub(d, qy)},         {b, d},
-      {sub(b, 1), d},          {sub(b, qx), d},         {add(a, qx), d},         {a, d},
-      {a, sub(d, 1)},          {a, sub(d, qy)},         {a, add(c, qy)},         {a, c},
-      {add(a, 2), add(c, 1)},  {add(a, qx), add(c, 1)}, {sub(b, qx), add(c, 1)}, {sub(b, 1), add(c, 1)},
-      {sub(b, 1), add(c, 2)},  {sub(b, 1), add(c, qy)}, {sub(b, 1), sub(d, qy)}, {sub(b, 1), sub(d, 1)},
-      {sub(b, 2), sub(d, 1)},  {sub(b, qx), sub(d, 1)}, {add(a, qx), sub(d, 1)}, {add(a, 1), sub(d, 1)},
-      {add(a, 1), sub(d, 2)},  {add(a, 1), sub(d, qy)}, {add(a, 1), add(c, qy)}, {add(a, 1), add(c, 1)},
+      {add(a, 1), c},          {add(a, qx), c},
+      {sub(b, qx), c},         {b, c},
+      {b, add(c, 1)},          {b, add(c, qy)},
+      {b, sub(d, qy)},         {b, d},
+      {sub(b, 1), d},          {sub(b, qx), d},
+      {add(a, qx), d},         {a, d},
+      {a, sub(d, 1)},          {a, sub(d, qy)},
+      {a, add(c, qy)},         {a, c},
+      {add(a, 2), add(c, 1)},  {add(a, qx), add(c, 1)},
+      {sub(b, qx), add(c, 1)}, {sub(b, 1), add(c, 1)},
+      {sub(b, 1), add(c, 2)},  {sub(b, 1), add(c, qy)},
+      {sub(b, 1), sub(d, qy)}, {sub(b, 1), sub(d, 1)},
+      {sub(b, 2), sub(d, 1)},  {sub(b, qx), sub(d, 1)},
+      {add(a, qx), sub(d, 1)}, {add(a, 1), sub(d, 1)},
+      {add(a, 1), sub(d, 2)},  {add(a, 1), sub(d, qy)},
+      {add(a, 1), add(c, qy)}, {add(a, 1), add(c, 1)},
   }};
 }
 

@@ -18,11 +18,11 @@ struct ClipWindow {
 };
 
 namespace clip_entry {
-inline constexpr uint16_t kLeft = 1;        // word
-inline constexpr uint16_t kRight = 3;       // word
-inline constexpr uint16_t kTopLow = 5;      // low 8 bits of the top row
-inline constexpr uint16_t kBottomLow = 6;   // low 8 bits of the bottom row
-inline constexpr uint16_t kHighBits = 7;    // which of top and bottom lie at 256 or below
+inline constexpr uint16_t kLeft = 1;       // word
+inline constexpr uint16_t kRight = 3;      // word
+inline constexpr uint16_t kTopLow = 5;     // low 8 bits of the top row
+inline constexpr uint16_t kBottomLow = 6;  // low 8 bits of the bottom row
+inline constexpr uint16_t kHighBits = 7;   // which of top and bottom lie at 256 or below
 inline constexpr uint8_t kTopHigh = 1;
 inline constexpr uint8_t kBottomHigh = 2;
 inline constexpr uint8_t kBothHigh = 3;
@@ -75,8 +75,7 @@ inline void setClipWindowInForce(SequenceHeader h, const ClipWindow& w) {
 inline bool writeFrameEntry(const SequenceHeader& h, uint16_t n, const FrameEntryBytes& entry) {
   const uint32_t start = frameEntryOffset(h, n);
   if (!h.bank().holds(start, kFrameEntryBytes)) return false;
-  for (uint16_t i = 0; i < kFrameEntryBytes; ++i)
-    h.bank().setByte(start + i, entry[i]);
+  for (uint16_t i = 0; i < kFrameEntryBytes; ++i) h.bank().setByte(start + i, entry[i]);
   return true;
 }
 

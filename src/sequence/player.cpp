@@ -645,7 +645,6 @@ void playFrame(Projector& p) {
       applyPaletteRecord(p, h.imageIndex());
       return;
     case frame_kind::kSound:
-      ++p.stats.counts.sounds;
       playFrameSound(p);
       return;
     default:

@@ -88,9 +88,11 @@ void playFrameSound(Projector& p) {
   SequenceHeader h = p.header();
   switch (h.soundKind()) {
     case sound_kind::kTone:
+      ++p.stats.counts.sounds;
       tone(p, h.soundArg1(), h.soundArg2());
       return;
     case sound_kind::kClicksABAB:
+      ++p.stats.counts.sounds;
       burst(p, kBurstA);
       waitTicks(p, kGapTicks);
       burst(p, kBurstB);
@@ -100,14 +102,17 @@ void playFrameSound(Projector& p) {
       burst(p, kBurstB);
       return;
     case sound_kind::kClicksAB:
+      ++p.stats.counts.sounds;
       burst(p, kBurstA);
       waitTicks(p, kGapTicks);
       burst(p, kBurstB);
       return;
     case sound_kind::kClickA:
+      ++p.stats.counts.sounds;
       burst(p, kBurstA);
       return;
     case sound_kind::kClickB:
+      ++p.stats.counts.sounds;
       burst(p, kBurstB);
       return;
     default:  // 1 and every value without a sound

@@ -12,20 +12,23 @@ namespace {
 constexpr uint64_t kMicrosPerSecond = 1000000;
 constexpr int kKernelScaleBits = 15;  // kernel taps of one phase sum to 2^15
 constexpr int kRampScaleBits = 16;
-constexpr int kLeakShift = 10;  // time constant of 1,024 samples, about 21 ms at 48 kHz
+constexpr int kLeakShift = 10;    // time constant of 1,024 samples, about 21 ms at 48 kHz
 constexpr double kCutoff = 0.42;  // of the sample rate: the steps carry nothing above it
 constexpr int kFineSteps = 8;     // integration points inside one 1/kPhases of a sample
 
 // Windowed sinc (Blackman) over [-halfTaps, halfTaps] samples.
 double windowedSinc(double u, double halfTaps) {
   const double pi = std::numbers::pi;
-  const double window = 0.42 + 0.5 * std::cos(pi * u / halfTaps) + 0.08 * std::cos(2 * pi * u / halfTaps);
+  const double window =
+      0.42 + 0.5 * std::cos(pi * u / halfTaps) + 0.08 * std::cos(2 * pi * u / halfTaps);
   const double x = 2 * kCutoff * u;
   const double sinc = x == 0 ? 1.0 : std::sin(pi * x) / (pi * x);
   return 2 * kCutoff * sinc * window;
 }
 
-uint32_t halfPeriod(bool high, uint32_t reload) { return high ? (reload + 1) / 2 : reload / 2; }
+uint32_t halfPeriod(bool high, uint32_t reload) {
+  return high ? (reload + 1) / 2 : reload / 2;
+}
 
 }  // namespace
 
@@ -47,10 +50,13 @@ void SpeakerSynth::buildKernel() {
     double sum = 0;
     for (int s = 0; s < kFineSteps; ++s)  // midpoint rule
       sum += windowedSinc(from + (s + 0.5) * cell / kFineSteps, kHalfTaps);
-    cumulative[static_cast<std::size_t>(k) + 1] = cumulative[static_cast<std::size_t>(k)] + sum * cell / kFineSteps;
+    cumulative[static_cast<std::size_t>(k) + 1] =
+        cumulative[static_cast<std::size_t>(k)] + sum * cell / kFineSteps;
   }
   const double total = cumulative.back();
-  const auto at = [&](int index) { return index <= 0 ? 0.0 : cumulative[static_cast<std::size_t>(index)] / total; };
+  const auto at = [&](int index) {
+    return index <= 0 ? 0.0 : cumulative[static_cast<std::size_t>(index)] / total;
+  };
   constexpr int32_t kScale = 1 << kKernelScaleBits;
   for (int phase = 0; phase < kPhases; ++phase) {
     auto& taps = kernel_[static_cast<std::size_t>(phase)];
@@ -68,10 +74,13 @@ void SpeakerSynth::buildKernel() {
 }
 
 void SpeakerSynth::buildRamp() {
-  const auto samples = static_cast<std::size_t>(std::max<uint64_t>(1, rate_ * kRestRampMicros / kMicrosPerSecond));
+  const auto samples =
+      static_cast<std::size_t>(std::max<uint64_t>(1, rate_ * kRestRampMicros / kMicrosPerSecond));
   ramp_.resize(samples + 1);
   for (std::size_t j = 0; j <= samples; ++j) {
-    const double gain = 0.5 * (1 + std::cos(std::numbers::pi * static_cast<double>(j) / static_cast<double>(samples)));
+    const double gain =
+        0.5 *
+        (1 + std::cos(std::numbers::pi * static_cast<double>(j) / static_cast<double>(samples)));
     ramp_[j] = static_cast<int32_t>(std::lround(gain * (1 << kRampScaleBits)));
   }
   ramp_.back() = 0;
@@ -89,8 +98,12 @@ uint64_t SpeakerSynth::firstTickOfSample(uint64_t sample) const {
 void SpeakerSynth::setDivisor(uint16_t divisor, uint64_t atMicros) {
   push({SpeakerEvent::Kind::Divisor, divisor, atMicros});
 }
-void SpeakerSynth::speakerOn(uint64_t atMicros) { push({SpeakerEvent::Kind::On, 0, atMicros}); }
-void SpeakerSynth::speakerOff(uint64_t atMicros) { push({SpeakerEvent::Kind::Off, 0, atMicros}); }
+void SpeakerSynth::speakerOn(uint64_t atMicros) {
+  push({SpeakerEvent::Kind::On, 0, atMicros});
+}
+void SpeakerSynth::speakerOff(uint64_t atMicros) {
+  push({SpeakerEvent::Kind::Off, 0, atMicros});
+}
 
 void SpeakerSynth::push(const SpeakerEvent& event) {
   // An event out of order, or older than what is already synthesised, happens at once.
@@ -102,7 +115,9 @@ void SpeakerSynth::push(const SpeakerEvent& event) {
 
 int32_t SpeakerSynth::counterLevel() const {
   // Above half the sample rate nothing of the square wave can be heard: only its mean is left.
-  if (ultrasonic(reload_)) return static_cast<int32_t>(kAmplitude * static_cast<int32_t>(reload_ & 1) / static_cast<int32_t>(reload_));
+  if (ultrasonic(reload_))
+    return static_cast<int32_t>(kAmplitude * static_cast<int32_t>(reload_ & 1) /
+                                static_cast<int32_t>(reload_));
   return high_ ? kAmplitude : -kAmplitude;
 }
 
@@ -113,7 +128,8 @@ void SpeakerSynth::addStep(uint64_t tick, int32_t delta) {
   const auto phase = static_cast<std::size_t>(remainder * kPhases / kTimerHz);
   const auto& taps = kernel_[phase];
   for (int j = 0; j < kTaps; ++j)
-    ring_[(sample + 1 + static_cast<uint64_t>(j)) % kRingSize] += static_cast<int64_t>(delta) * taps[static_cast<std::size_t>(j)];
+    ring_[(sample + 1 + static_cast<uint64_t>(j)) % kRingSize] +=
+        static_cast<int64_t>(delta) * taps[static_cast<std::size_t>(j)];
   lastDeltaSample_ = std::max(lastDeltaSample_, sample + kTaps);
   anyDelta_ = true;
   rampScheduled_ = false;
@@ -203,7 +219,9 @@ bool SpeakerSynth::silentUntilNextEvent() const {
          (!anyDelta_ || lastDeltaSample_ < position_);
 }
 
-bool SpeakerSynth::atRest() const { return events_.empty() && silentUntilNextEvent(); }
+bool SpeakerSynth::atRest() const {
+  return events_.empty() && silentUntilNextEvent();
+}
 
 void SpeakerSynth::renderChunk(std::span<int16_t> out) {
   const uint64_t end = position_ + out.size();
@@ -222,7 +240,8 @@ void SpeakerSynth::renderChunk(std::span<int16_t> out) {
         accumulator_ = 0;
         rampScheduled_ = false;
       } else {
-        accumulator_ = (rampFrom_ * ramp_[static_cast<std::size_t>(j)]) / (int64_t{1} << kRampScaleBits);
+        accumulator_ =
+            (rampFrom_ * ramp_[static_cast<std::size_t>(j)]) / (int64_t{1} << kRampScaleBits);
       }
     } else {
       accumulator_ -= accumulator_ / (int64_t{1} << kLeakShift);
@@ -237,7 +256,8 @@ void SpeakerSynth::render(std::span<int16_t> out) {
   while (!out.empty()) {
     const std::size_t n = std::min<std::size_t>(out.size(), kMaxChunk);
     const uint64_t end = position_ + n;
-    if (silentUntilNextEvent() && (events_.empty() || events_.front().tick >= firstTickOfSample(end))) {
+    if (silentUntilNextEvent() &&
+        (events_.empty() || events_.front().tick >= firstTickOfSample(end))) {
       // Nothing sounds in this stretch: skip the arithmetic.
       std::fill_n(out.begin(), n, int16_t{0});
       position_ = end;

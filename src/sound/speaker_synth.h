@@ -37,7 +37,7 @@ class SpeakerSynth : public ToneGenerator {
   static constexpr uint32_t kMaxSampleRate = 192000;
   static constexpr int kHalfTaps = 16;
   static constexpr int kLatencySamples = kHalfTaps;
-  static constexpr int kAmplitude = 10000;      // peak level of the square wave in output units
+  static constexpr int kAmplitude = 10000;  // peak level of the square wave in output units
   static constexpr uint64_t kRestRampMicros = 3000;
 
   // The rate is kept within kMinSampleRate..kMaxSampleRate.
@@ -106,8 +106,8 @@ class SpeakerSynth : public ToneGenerator {
   std::array<int64_t, kRingSize> ring_{};
   uint64_t lastDeltaSample_ = 0;  // highest sample index holding a delta
   bool anyDelta_ = false;
-  int64_t accumulator_ = 0;       // integrated level, scaled by 2^15
-  uint64_t position_ = 0;         // next sample to render
+  int64_t accumulator_ = 0;  // integrated level, scaled by 2^15
+  uint64_t position_ = 0;    // next sample to render
 
   bool rampScheduled_ = false;
   uint64_t rampStart_ = 0;

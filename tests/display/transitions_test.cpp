@@ -32,7 +32,8 @@ void writeFrameTable(Projector& p, const std::vector<FrameEntryBytes>& entries,
       static_cast<uint16_t>(kTableOffset + kFrameEntryBytes * entries.size() - 1 - cutLastBytes));
   for (std::size_t n = 0; n < entries.size(); ++n)
     for (std::size_t i = 0; i < kFrameEntryBytes; ++i)
-      h.bank().setByte(static_cast<uint32_t>(kTableOffset + kFrameEntryBytes * n + i), entries[n][i]);
+      h.bank().setByte(static_cast<uint32_t>(kTableOffset + kFrameEntryBytes * n + i),
+                       entries[n][i]);
   h.bank().setExtent(static_cast<uint32_t>(kTableOffset + kFrameEntryBytes * entries.size() + 2));
 }
 
@@ -43,7 +44,9 @@ FrameEntryBytes clipEntry(ClipWindow w, uint8_t kind = frame_kind::kClipWindow) 
   return e;
 }
 
-FrameEntryBytes pictureEntry() { return {frame_kind::kPicture, 1, 0, 0, 0, 0, 0x50, 0}; }
+FrameEntryBytes pictureEntry() {
+  return {frame_kind::kPicture, 1, 0, 0, 0, 0, 0x50, 0};
+}
 
 void fillRandom(PlanarDisplay& video, unsigned seed) {
   std::mt19937 random(seed);
@@ -81,12 +84,12 @@ struct PacedProjector {
 
 TEST(ZoomBox, LeavesTheScreenExactlyAsBefore) {
   const std::vector<std::pair<ClipWindow, ClipWindow>> cases = {
-      {{100, 400, 50, 300}, {200, 260, 120, 180}},   // shrinking
-      {{300, 340, 200, 240}, {0, 639, 0, 479}},      // growing to the whole screen
-      {{32, 96, 40, 90}, {32, 96, 40, 90}},          // to itself
-      {{5, 6, 5, 6}, {0, 1, 470, 471}},              // too small for the formulas
-      {{600, 700, 400, 500}, {900, 1000, 600, 700}}, // off the screen
-      {{20, 10, 40, 30}, {639, 639, 479, 479}},      // inverted
+      {{100, 400, 50, 300}, {200, 260, 120, 180}},    // shrinking
+      {{300, 340, 200, 240}, {0, 639, 0, 479}},       // growing to the whole screen
+      {{32, 96, 40, 90}, {32, 96, 40, 90}},           // to itself
+      {{5, 6, 5, 6}, {0, 1, 470, 471}},               // too small for the formulas
+      {{600, 700, 400, 500}, {900, 1000, 600, 700}},  // off the screen
+      {{20, 10, 40, 30}, {639, 639, 479, 479}},       // inverted
   };
   for (const auto& [from, to] : cases) {
     TestProjector t;
@@ -108,7 +111,8 @@ TEST(ZoomBox, RewritesTheThirdEntryAndLeavesTheSecondWindowInForce) {
   setClipWindowInForce(p.header(), before);
   const ClipWindow first{100, 400, 50, 300};
   const ClipWindow second{200, 260, 120, 180};
-  writeFrameTable(p, {clipEntry(first), clipEntry(second), clipEntry({1, 2, 3, 4}), pictureEntry()});
+  writeFrameTable(p,
+                  {clipEntry(first), clipEntry(second), clipEntry({1, 2, 3, 4}), pictureEntry()});
   p.header().setCurrentFrame(1);
   zoomBox(p);
   EXPECT_EQ(clipWindowInForce(p.header()), second);
@@ -122,7 +126,8 @@ TEST(ZoomBox, RewritesTheThirdEntryAndLeavesTheSecondWindowInForce) {
 }
 
 // The XOR parity of the pixels of bracket set `step`, drawn independently of the effect.
-std::set<std::pair<int, int>> bracketSetPixels(const ClipWindow& from, const ClipWindow& to, int step) {
+std::set<std::pair<int, int>> bracketSetPixels(const ClipWindow& from, const ClipWindow& to,
+                                               int step) {
   const BracketPoints a = bracketPoints(from);
   const BracketPoints b = bracketPoints(to);
   std::set<std::pair<int, int>> odd;
@@ -133,7 +138,8 @@ std::set<std::pair<int, int>> bracketSetPixels(const ClipWindow& from, const Cli
   const auto s = static_cast<std::size_t>(step);
   for (std::size_t i = 0; i < 32; i += 2) {
     const int xa = interpolateZoom(a[i].x, b[i].x)[s], ya = interpolateZoom(a[i].y, b[i].y)[s];
-    const int xb = interpolateZoom(a[i + 1].x, b[i + 1].x)[s], yb = interpolateZoom(a[i + 1].y, b[i + 1].y)[s];
+    const int xb = interpolateZoom(a[i + 1].x, b[i + 1].x)[s],
+              yb = interpolateZoom(a[i + 1].y, b[i + 1].y)[s];
     if (xa == xb)
       for (int y = std::min(ya, yb); y <= std::max(ya, yb); ++y) flip(xa, y);
     else
@@ -210,7 +216,8 @@ TEST(CheckZoomBox, DecidesAtTheEndOfTheTable) {
     p.header().setNextFrameKind(0x77);
     EXPECT_EQ(checkZoomBox(p), c.decision) << c.name;
     EXPECT_EQ(p.header().nextFrameKind() == 0, c.nextKindCleared) << c.name;
-    const bool thirdRewritten = c.kinds.size() >= 3 && decodeClipWindow(*readFrameEntry(p.header(), 3)) == inForce;
+    const bool thirdRewritten =
+        c.kinds.size() >= 3 && decodeClipWindow(*readFrameEntry(p.header(), 3)) == inForce;
     EXPECT_EQ(thirdRewritten, c.zoomRuns) << c.name;
     // Only the zoom box changes the window in force (to that of the second entry).
     const ClipWindow second{10, 20, 30, 40};
@@ -265,7 +272,8 @@ struct DissolveFixture {
     for (int k = 0; k < 4; ++k)
       for (uint16_t i = 0; i < kPlaneSize; ++i) {
         const uint8_t bits = taken[(i / kWidth) % 4];
-        const auto want = static_cast<uint8_t>((oldPicture[k][i] & ~bits) | (newPicture[k][i] & bits));
+        const auto want =
+            static_cast<uint8_t>((oldPicture[k][i] & ~bits) | (newPicture[k][i] & bits));
         if (p.screenBuffer.byte(k, i) != want) return false;
       }
     return true;
@@ -279,8 +287,10 @@ TEST(Dissolve, FourStepsEachFollowedByOneDelayUnit) {
   TestProjector t;
   Projector& p = t.p();
   DissolveFixture f(p);
-  const std::array<std::array<uint8_t, 4>, 4> patterns = {
-      {{0xC0, 0x0C, 0xC0, 0x0C}, {0x30, 0x03, 0x30, 0x03}, {0x0C, 0xC0, 0x0C, 0xC0}, {0x03, 0x30, 0x03, 0x30}}};
+  const std::array<std::array<uint8_t, 4>, 4> patterns = {{{0xC0, 0x0C, 0xC0, 0x0C},
+                                                           {0x30, 0x03, 0x30, 0x03},
+                                                           {0x0C, 0xC0, 0x0C, 0xC0},
+                                                           {0x03, 0x30, 0x03, 0x30}}};
   auto table = p.header().dissolvePatterns4();
   for (std::size_t s = 0; s < 4; ++s)
     for (std::size_t r = 0; r < 4; ++r) table[4 * s + r] = patterns[s][r];

@@ -13,12 +13,12 @@ std::vector<uint16_t> path(uint16_t start, uint16_t end) {
 }
 
 TEST(ZoomInterpolation, FollowsTheCarryRule) {
-  EXPECT_EQ(path(10, 40), (std::vector<uint16_t>{10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32,
-                                                 34, 36, 38, 40}));
-  EXPECT_EQ(path(40, 30), (std::vector<uint16_t>{40, 39, 39, 38, 38, 37, 37, 36, 36, 35, 35, 34,
-                                                 34, 33, 33, 32}));
-  EXPECT_EQ(path(30, 40), (std::vector<uint16_t>{30, 31, 31, 32, 32, 33, 33, 34, 34, 35, 35, 36,
-                                                 36, 37, 37, 38}));
+  EXPECT_EQ(path(10, 40), (std::vector<uint16_t>{10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34,
+                                                 36, 38, 40}));
+  EXPECT_EQ(path(40, 30), (std::vector<uint16_t>{40, 39, 39, 38, 38, 37, 37, 36, 36, 35, 35, 34, 34,
+                                                 33, 33, 32}));
+  EXPECT_EQ(path(30, 40), (std::vector<uint16_t>{30, 31, 31, 32, 32, 33, 33, 34, 34, 35, 35, 36, 36,
+                                                 37, 37, 38}));
   // The remainder's carries can carry the path past its end.
   EXPECT_EQ(path(0, 1).back(), 3);
   EXPECT_EQ(path(7, 7), std::vector<uint16_t>(16, 7));

@@ -215,6 +215,8 @@ TEST(LoadByName, EveryFailureRowShowsItsMessage) {
     setName(t.p(), "C:ZEP00   .SEQ");
     EXPECT_THROW(loadByName(t.p()), ExitRequest) << row.what;
     EXPECT_EQ(t.p().stats.message, row.message) << row.what;
+    // Device failures sound the alarm before their message; other errors are silent.
+    EXPECT_EQ(!t.speaker.events().empty(), row.status.deviceFailure.has_value()) << row.what;
     if (row.operation != &FailingFiles::openResult) {
       EXPECT_GE(files.closes, 1) << row.what;
     }

@@ -7,6 +7,7 @@
 
 #include "interaction/message_band.h"
 #include "script/commands.h"
+#include "script/interpreter.h"
 #include "script/opcodes.h"
 #include "script/sequence_variables.h"
 #include "sequence/frame_entry.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr uint16_t kTableOffset = 0x260;
 
-// One frame entry: a label frame, or a pause frame standing for any other kind.
+// One frame entry: a label frame, or a frame that does nothing standing for any other kind.
 std::array<uint8_t, 8> label(const std::string& text) {
   std::array<uint8_t, 8> entry{};
   entry.fill(' ');
@@ -30,7 +31,7 @@ std::array<uint8_t, 8> pause() {
   return {frame_kind::kPause, 1, 0, 0, 0, 0, 0, 0};
 }
 
-struct SequenceSpec {
+struct SequenceFixture {
   std::vector<std::array<uint8_t, 8>> frames;
   uint16_t storedFirst = 0;
   uint16_t storedLast = 0;
@@ -43,28 +44,28 @@ struct SequenceSpec {
 };
 
 // A plain sequence file (no packing), built through the header table.
-std::vector<uint8_t> sequenceFile(const SequenceSpec& spec) {
+std::vector<uint8_t> sequenceFile(const SequenceFixture& fixture) {
   auto bank = std::make_unique<Bank>();
   SequenceHeader h(*bank);
   const std::string magic = "SEQ";
   std::copy(magic.begin(), magic.end(), h.magic().begin());
-  const auto count = static_cast<uint16_t>(spec.frames.size());
+  const auto count = static_cast<uint16_t>(fixture.frames.size());
   h.setFrameCount(count);
   h.setFrameTableOffset(kTableOffset);
   h.setFrameTableLast(static_cast<uint16_t>(kTableOffset + 8 * count - 1));
-  h.setFirstFrame(spec.storedFirst);
-  h.setLastFrame(spec.storedLast);
-  h.setTempo(spec.tempo);
-  h.setUserByte(spec.userByte);
-  h.setOffsetX(spec.offsetX);
-  h.setCurrentFrame(spec.currentFrame);
+  h.setFirstFrame(fixture.storedFirst);
+  h.setLastFrame(fixture.storedLast);
+  h.setTempo(fixture.tempo);
+  h.setUserByte(fixture.userByte);
+  h.setOffsetX(fixture.offsetX);
+  h.setCurrentFrame(fixture.currentFrame);
   h.setEventCode(0x44);
   h.setLastKey(0x55);
-  for (std::size_t k = 0; k < spec.frames.size(); ++k)
-    std::copy(spec.frames[k].begin(), spec.frames[k].end(), bank->data() + kTableOffset + 8 * k);
-  const std::size_t size = spec.size ? spec.size : kTableOffset + 8 * spec.frames.size();
+  for (std::size_t k = 0; k < fixture.frames.size(); ++k)
+    std::copy(fixture.frames[k].begin(), fixture.frames[k].end(), bank->data() + kTableOffset + 8 * k);
+  const std::size_t size = fixture.size ? fixture.size : kTableOffset + 8 * fixture.frames.size();
   std::vector<uint8_t> bytes(bank->data(), bank->data() + size);
-  bytes.back() = spec.lastByte ? spec.lastByte : bytes.back();
+  bytes.back() = fixture.lastByte ? fixture.lastByte : bytes.back();
   return bytes;
 }
 
@@ -116,6 +117,16 @@ TEST_F(SequenceCommands, LoadSetsTheFullRangeAndPublishes) {
   const std::vector<uint16_t> published = {var(27), var(28), var(29), var(30),
                                            var(31), var(32), var(33)};
   EXPECT_EQ(published, (std::vector<uint16_t>{1, 5, 5, 4, 7, static_cast<uint16_t>(-5), 9}));
+}
+
+TEST_F(SequenceCommands, PlayAfterLoadPlaysEveryFrame) {
+  run(commandLoad, p, "A.SEQ");
+  run(commandPlay, p);
+  ASSERT_EQ(p.stats.plays.size(), 1u);
+  EXPECT_EQ(p.stats.plays[0].first, 1);
+  EXPECT_EQ(p.stats.plays[0].last, 5);
+  EXPECT_EQ(p.stats.plays[0].frames, 5u);
+  EXPECT_EQ(var(30), 5);  // published again when the play ends
 }
 
 TEST_F(SequenceCommands, PublishWritesOnlyTheNumbers) {
@@ -297,33 +308,13 @@ TEST_F(SequenceCommands, ShortRecordsReadOnlyWhatTheyHold) {
   EXPECT_EQ(p.fileName.text(), "C:");
 }
 
-// A show script written as bytes, run record by record through the opcode table.
+// A show script written as bytes.
 std::vector<uint8_t> record(uint8_t code, const std::vector<uint8_t>& args = {}) {
   const auto length = static_cast<uint16_t>(3 + args.size());
   std::vector<uint8_t> bytes = {static_cast<uint8_t>(length & 0xFF),
                                 static_cast<uint8_t>(length >> 8), code};
   bytes.insert(bytes.end(), args.begin(), args.end());
   return bytes;
-}
-
-void runRecords(Projector& p, std::size_t limit) {
-  for (std::size_t step = 0; step < limit; ++step) {
-    const uint16_t number = p.interpreter.nextRecord;
-    p.interpreter.currentRecord = number;
-    p.interpreter.nextRecord = static_cast<uint16_t>(number + 1);
-    std::size_t at = 0;
-    for (uint16_t n = 1; n < number; ++n)
-      at += static_cast<std::size_t>(p.scriptArea[at] | (p.scriptArea[at + 1] << 8));
-    const std::size_t length =
-        static_cast<std::size_t>(p.scriptArea[at] | (p.scriptArea[at + 1] << 8));
-    const uint8_t code = p.scriptArea[at + 2];
-    if (isEndOpcode(code)) return;
-    const auto info = findOpcode(code);
-    if (info && info->handler)
-      info->handler(p,
-                    RecordArgs(std::span<const uint8_t>(p.scriptArea).subspan(at + 3, length - 3)));
-  }
-  FAIL() << "the script did not end";
 }
 
 TEST_F(SequenceCommands, AShowScriptAcrossFiles) {
@@ -333,23 +324,26 @@ TEST_F(SequenceCommands, AShowScriptAcrossFiles) {
                         record(opcode::kRestore), record(opcode::kChain, stringArgs("NEXT.SHW"))})
     first.insert(first.end(), r.begin(), r.end());
   std::vector<uint8_t> next;
-  for (const auto& r :
-       {record(opcode::kSwap), record(opcode::kRange, stringArgs("ONE")), record(opcode::kEnd)})
+  for (const auto& r : {record(opcode::kSwap), record(opcode::kRange, stringArgs("ONE")),
+                        record(opcode::kPlay), record(opcode::kEnd)})
     next.insert(next.end(), r.begin(), r.end());
   t.files.files["C:NEXT.SHW"] = next;
   std::copy(first.begin(), first.end(), p.scriptArea.begin());
   p.interpreter.nextRecord = 2;
 
-  runRecords(p, 20);
+  runShowScript(p);
 
   // LOAD A, PRELOAD B (save: B), SWAP (current B, save A), RESTORE (both A), CHAIN to the
-  // next script, which swaps (A again) and sets a range on it.
+  // next script, which swaps (A again), sets a range on it and plays that range.
   EXPECT_EQ(t.files.opened, (std::vector<std::string>{"C:A.SEQ", "C:B.SEQ", "C:NEXT.SHW"}));
   EXPECT_EQ(p.header().frameCount(), 5);
   EXPECT_EQ(SequenceHeader(p.image.save()).frameCount(), 5);
   EXPECT_EQ(p.header().firstFrame(), 2);
   EXPECT_EQ(p.header().lastFrame(), 4);
-  EXPECT_EQ(p.interpreter.currentRecord, 3);
+  ASSERT_EQ(p.stats.plays.size(), 1u);
+  EXPECT_EQ(p.stats.plays[0].first, 2);
+  EXPECT_EQ(p.stats.plays[0].last, 4);
+  EXPECT_EQ(p.interpreter.currentRecord, 4);  // ended on the new script's END
 }
 
 }  // namespace

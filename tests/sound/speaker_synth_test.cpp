@@ -48,7 +48,8 @@ std::vector<double> zeroCrossings(const std::vector<int16_t>& s, std::size_t fro
   std::vector<double> at;
   for (std::size_t i = from + 1; i < to && i < s.size(); ++i) {
     const double a = s[i - 1], b = s[i];
-    if ((a < 0 && b >= 0) || (a >= 0 && b < 0)) at.push_back(static_cast<double>(i - 1) + a / (a - b));
+    if ((a < 0 && b >= 0) || (a >= 0 && b < 0))
+      at.push_back(static_cast<double>(i - 1) + a / (a - b));
   }
   return at;
 }
@@ -64,7 +65,8 @@ double magnitudeAt(const std::vector<int16_t>& s, std::size_t from, std::size_t 
   const double w = 2 * std::numbers::pi * hz / kRate;
   double re = 0, im = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(count));
+    const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) /
+                                             static_cast<double>(count));
     const double v = s[from + i] * hann;
     re += v * std::cos(w * static_cast<double>(i));
     im -= v * std::sin(w * static_cast<double>(i));
@@ -122,7 +124,8 @@ TEST(SpeakerSynth, SameEventsGiveTheSameSamplesWhateverTheBlocks) {
   std::vector<SpeakerEvent> events = toneEvents(900, 1000, 60000);
   events.push_back({Kind::Divisor, 170, 90000});
   events.push_back({Kind::On, 0, 90000});
-  for (uint16_t i = 1; i <= 70; ++i) events.push_back({Kind::Divisor, static_cast<uint16_t>(170 + i % 40), 90000u + 10u * i});
+  for (uint16_t i = 1; i <= 70; ++i)
+    events.push_back({Kind::Divisor, static_cast<uint16_t>(170 + i % 40), 90000u + 10u * i});
   events.push_back({Kind::Off, 0, 90710});
   events.push_back({Kind::Divisor, 3000, 91000});
   events.push_back({Kind::On, 0, 91000});
@@ -139,7 +142,8 @@ TEST(SpeakerSynth, ASoundOneSecondLaterIsTheSameSamplesOneSecondLater) {
   const auto addBurst = [&](uint64_t start) {
     burst.push_back({Kind::Divisor, 170, start});
     burst.push_back({Kind::On, 0, start});
-    for (uint16_t i = 1; i <= 70; ++i) burst.push_back({Kind::Divisor, static_cast<uint16_t>(190 + i % 23), start + 10u * i});
+    for (uint16_t i = 1; i <= 70; ++i)
+      burst.push_back({Kind::Divisor, static_cast<uint16_t>(190 + i % 23), start + 10u * i});
     burst.push_back({Kind::Off, 0, start + 710});
   };
   addBurst(123457);
@@ -147,8 +151,10 @@ TEST(SpeakerSynth, ASoundOneSecondLaterIsTheSameSamplesOneSecondLater) {
   const auto s = synthesise(burst, 1500000);
   const std::size_t first = sampleOf(123457) - 2, second = sampleOf(1123457) - 2;
   ASSERT_EQ(second - first, 48000u);
-  const std::vector<int16_t> a(s.begin() + static_cast<long>(first), s.begin() + static_cast<long>(first + 4000));
-  const std::vector<int16_t> b(s.begin() + static_cast<long>(second), s.begin() + static_cast<long>(second + 4000));
+  const std::vector<int16_t> a(s.begin() + static_cast<long>(first),
+                               s.begin() + static_cast<long>(first + 4000));
+  const std::vector<int16_t> b(s.begin() + static_cast<long>(second),
+                               s.begin() + static_cast<long>(second + 4000));
   EXPECT_NE(a, std::vector<int16_t>(4000, 0));
   EXPECT_EQ(a, b);
 }
@@ -156,7 +162,10 @@ TEST(SpeakerSynth, ASoundOneSecondLaterIsTheSameSamplesOneSecondLater) {
 TEST(SpeakerSynth, ANewDivisorTakesEffectAtTheNextHalfPeriod) {
   // Start with 1,000 counts (a half-period of 500), switch to 3,000 (1,500) soon after.
   const uint64_t on = 10000;
-  std::vector<SpeakerEvent> events = {{Kind::On, 0, on}, {Kind::Divisor, 1000, on}, {Kind::Divisor, 3000, on + 100}, {Kind::Off, 0, on + 20000}};
+  std::vector<SpeakerEvent> events = {{Kind::On, 0, on},
+                                      {Kind::Divisor, 1000, on},
+                                      {Kind::Divisor, 3000, on + 100},
+                                      {Kind::Off, 0, on + 20000}};
   const auto s = synthesise(events, on + 30000);
   const auto c = zeroCrossings(s, sampleOf(on), s.size());
   ASSERT_GE(c.size(), 4u);
@@ -186,7 +195,9 @@ Wav readWav(const std::string& path, uint32_t& riffSize) {
   Wav w;
   if (b.size() < 44) return w;
   const auto u16 = [&](std::size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); };
-  const auto u32 = [&](std::size_t at) { return static_cast<uint32_t>(u16(at) | u16(at + 2) << 16); };
+  const auto u32 = [&](std::size_t at) {
+    return static_cast<uint32_t>(u16(at) | u16(at + 2) << 16);
+  };
   EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
   EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
   EXPECT_EQ(u32(16), 16u);
@@ -200,7 +211,8 @@ Wav readWav(const std::string& path, uint32_t& riffSize) {
   w.bits = u16(34);
   const uint32_t dataBytes = u32(40);
   EXPECT_EQ(dataBytes + 44, b.size());
-  for (std::size_t at = 44; at + 1 < b.size(); at += 2) w.samples.push_back(static_cast<int16_t>(u16(at)));
+  for (std::size_t at = 44; at + 1 < b.size(); at += 2)
+    w.samples.push_back(static_cast<int16_t>(u16(at)));
   return w;
 }
 
@@ -210,11 +222,12 @@ TEST(SpeakerRecorder, AHeadlessRunsTonesAsAWavOnTheVirtualClock) {
   t.host.sleepUntilMicros(100000);
   tone(p, 1193, 18);  // 10 ticks of 1,000 Hz
   t.host.sleepUntilMicros(p.now() + 77777);
-  tone(p, 2386, 0);   // 1 tick of 500 Hz
+  tone(p, 2386, 0);  // 1 tick of 500 Hz
   const uint64_t secondOn = t.speaker.events()[3].atMicros;
   t.host.sleepUntilMicros(p.now() + 200000);
 
-  const std::string path = (std::filesystem::temp_directory_path() / "projector_speaker_test.wav").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "projector_speaker_test.wav").string();
   ASSERT_TRUE(t.speaker.writeWav(path, p.now()));
   uint32_t riffSize = 0;
   const Wav w = readWav(path, riffSize);
@@ -223,7 +236,8 @@ TEST(SpeakerRecorder, AHeadlessRunsTonesAsAWavOnTheVirtualClock) {
   EXPECT_EQ(w.channels, 1);
   EXPECT_EQ(w.bits, 16);
   EXPECT_EQ(riffSize, 36 + 2 * w.samples.size());
-  EXPECT_EQ(w.samples.size(), static_cast<std::size_t>(std::ceil(static_cast<double>(p.now()) * 48000 / 1e6)));
+  EXPECT_EQ(w.samples.size(),
+            static_cast<std::size_t>(std::ceil(static_cast<double>(p.now()) * 48000 / 1e6)));
 
   // Each tone sounds from its start for its ticks, within a millisecond.
   const double half = SpeakerSynth::kAmplitude / 2.0;
@@ -242,7 +256,8 @@ TEST(SpeakerRecorder, AHeadlessRunsTonesAsAWavOnTheVirtualClock) {
   const auto second = loudSpan(secondOn - 1000, p.now());
   EXPECT_NEAR(second.first, static_cast<double>(secondOn), 1000);
   EXPECT_NEAR(second.second - second.first, kTickMicros, 1000);
-  EXPECT_NEAR(fundamentalHz(w.samples, 120000 * 48 / 1000, 600000 * 48 / 1000), 1193182.0 / 1193, 1193182.0 / 1193 * 0.005);
+  EXPECT_NEAR(fundamentalHz(w.samples, 120000 * 48 / 1000, 600000 * 48 / 1000), 1193182.0 / 1193,
+              1193182.0 / 1193 * 0.005);
   EXPECT_EQ(w.samples.back(), 0);
 }
 
@@ -253,7 +268,8 @@ TEST(SpeakerRecorder, ClickBurstsOfOneKindSoundAlike) {
   p.header().setSoundKind(2);
   playFrameSound(p);
   t.host.sleepUntilMicros(p.now() + 50000);
-  const std::string path = (std::filesystem::temp_directory_path() / "projector_clicks_test.wav").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "projector_clicks_test.wav").string();
   ASSERT_TRUE(t.speaker.writeWav(path, p.now()));
   uint32_t riffSize = 0;
   const Wav w = readWav(path, riffSize);
@@ -271,7 +287,8 @@ TEST(SpeakerRecorder, ClickBurstsOfOneKindSoundAlike) {
       double ab = 0, aa = 0, bb = 0;
       for (std::size_t i = 2; i < 300; ++i) {
         const double a = w.samples[onsets[pair] + i];
-        const double b = w.samples[static_cast<std::size_t>(static_cast<long>(onsets[pair + 2] + i) + lag)];
+        const double b =
+            w.samples[static_cast<std::size_t>(static_cast<long>(onsets[pair + 2] + i) + lag)];
         ab += a * b;
         aa += a * a;
         bb += b * b;

@@ -36,7 +36,8 @@ std::vector<std::vector<SpeakerEvent>> soundsOf(const std::vector<SpeakerEvent>&
     if (events[i].kind != Kind::On) continue;
     const uint64_t start = events[i].atMicros;
     std::size_t first = i;
-    if (i > 0 && events[i - 1].kind == Kind::Divisor && events[i - 1].atMicros == start) first = i - 1;
+    if (i > 0 && events[i - 1].kind == Kind::Divisor && events[i - 1].atMicros == start)
+      first = i - 1;
     std::vector<SpeakerEvent> sound;
     for (std::size_t j = first; j < events.size(); ++j) {
       sound.push_back({events[j].kind, events[j].divisor, events[j].atMicros - start});
@@ -49,7 +50,8 @@ std::vector<std::vector<SpeakerEvent>> soundsOf(const std::vector<SpeakerEvent>&
 
 TEST(ToneTicks, FromTheLengthValue) {
   const std::vector<std::pair<uint16_t, uint16_t>> cases = {
-      {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {18, 10}, {100, 55}, {460, 255}, {461, 255}, {65535, 255}};
+      {0, 1},   {1, 1},    {2, 1},     {3, 1},     {4, 2},
+      {18, 10}, {100, 55}, {460, 255}, {461, 255}, {65535, 255}};
   for (const auto& [length, ticks] : cases) EXPECT_EQ(toneTicks(length), ticks) << length;
 }
 
@@ -62,9 +64,9 @@ TEST(Tone, LastsItsTicksEvenWithTheAccelerator) {
     setSoundFrame(p, 0, 1193, 18);
     playFrameSound(p);
     const uint64_t end = 12345 + microsOfBiosTick(10);
-    EXPECT_EQ(t.speaker.events(), (std::vector<SpeakerEvent>{{Kind::On, 0, 12345},
-                                                            {Kind::Divisor, 1193, 12345},
-                                                            {Kind::Off, 0, end}}));
+    EXPECT_EQ(t.speaker.events(),
+              (std::vector<SpeakerEvent>{
+                  {Kind::On, 0, 12345}, {Kind::Divisor, 1193, 12345}, {Kind::Off, 0, end}}));
     EXPECT_EQ(p.now(), end);
     EXPECT_EQ(p.stats.counts.sounds, 1u);
   }
@@ -125,7 +127,8 @@ TEST(PlayFrameSound, ClickPatternsAndTheirGaps) {
     playFrameSound(p);
     const auto sounds = soundsOf(t.speaker.events());
     ASSERT_EQ(sounds.size(), c.lengths.size()) << int(c.kind);
-    for (std::size_t i = 0; i < sounds.size(); ++i) EXPECT_EQ(sounds[i].back().atMicros, c.lengths[i]);
+    for (std::size_t i = 0; i < sounds.size(); ++i)
+      EXPECT_EQ(sounds[i].back().atMicros, c.lengths[i]);
     // Every gap is a 2-tick wait: the next burst starts at a tick boundary two ticks on.
     std::vector<uint64_t> starts;
     for (const auto& e : t.speaker.events())

@@ -1,13 +1,50 @@
 // seqtool: inspects, unpacks, packs and authors sequence files and show scripts.
 
 #include <iostream>
-#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command.h"
+
+namespace {
+
+void printUsage(std::ostream& out) {
+  out << "usage: seqtool COMMAND [ARGS]   (seqtool COMMAND --help for its options)\n\ncommands:\n";
+  for (const seqtool::Command& c : seqtool::commandTable()) {
+    out << "  " << c.name << std::string(10 - std::min<size_t>(c.name.size(), 9), ' ') << c.summary
+        << "\n";
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::string(argv[1]) == "--help") {
-    std::cout << "usage: seqtool COMMAND [ARGS]\n";
-    return argc < 2 ? 2 : 0;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    printUsage(std::cerr);
+    return seqtool::kExitUsage;
   }
-  std::cerr << "seqtool: unknown command " << argv[1] << "\n";
-  return 2;
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    printUsage(std::cout);
+    return seqtool::kExitOk;
+  }
+  for (const seqtool::Command& c : seqtool::commandTable()) {
+    if (c.name != args[0]) continue;
+    const seqtool::Arguments rest = seqtool::Arguments(args).subspan(1);
+    for (const std::string_view a : rest) {
+      if (a == "--help" || a == "-h") {
+        std::cout << c.help;
+        return seqtool::kExitOk;
+      }
+    }
+    try {
+      return c.run(rest, seqtool::CommandStreams{std::cout, std::cerr});
+    } catch (const std::exception& e) {
+      std::cerr << "seqtool: " << c.name << ": " << e.what() << "\n";
+      return seqtool::kExitFailure;
+    }
+  }
+  std::cerr << "seqtool: unknown command '" << args[0] << "'\n";
+  printUsage(std::cerr);
+  return seqtool::kExitUsage;
 }

@@ -1,5 +1,7 @@
 #include "platform/sdl/audio_clock.h"
 
+#include <algorithm>
+
 namespace projector {
 
 int64_t AudioClock::wantedOffset(uint64_t samplesBefore, uint64_t hostNow) const {
@@ -11,11 +13,16 @@ int64_t AudioClock::wantedOffset(uint64_t samplesBefore, uint64_t hostNow) const
 
 void AudioClock::observe(uint64_t samplesBefore, uint64_t hostNow) {
   const int64_t wanted = wantedOffset(samplesBefore, hostNow);
-  const int64_t moved = wanted - offset_;
-  if (!anchored_ || moved > kResyncMicros || moved < -kResyncMicros) {
+  if (!anchored_) {
     offset_ = wanted;
     anchored_ = true;
+    return;
   }
+  windowLargest_ = rendersInWindow_ == 0 ? wanted : std::max(windowLargest_, wanted);
+  if (++rendersInWindow_ < kRendersPerWindow) return;
+  rendersInWindow_ = 0;
+  const int64_t moved = windowLargest_ - offset_;
+  if (moved > kResyncMicros || moved < -kResyncMicros) offset_ = windowLargest_;
 }
 
 uint64_t AudioClock::streamMicros(uint64_t hostMicros) const {

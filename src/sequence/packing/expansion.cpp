@@ -8,6 +8,7 @@
 #include "sequence/packing/frame_runs_decoder.h"
 #include "sequence/packing/lzss_decoder.h"
 #include "sequence/packing/lzw_decoder.h"
+#include "sequence/packing/stage_output.h"
 #include "sequence/packing/substitution_decoder.h"
 #include "sequence/packing/substitution_format.h"
 #include "sequence/sequence_header.h"
@@ -27,6 +28,7 @@ struct Scratch {
   std::array<uint8_t, Bank::kSize> packed;      // a packed area copied aside
   std::array<uint8_t, Bank::kSize> dictionary;  // the substitution dictionary set aside
   std::array<uint16_t, Bank::kSize + lzw::kEndCodesAppended> codes;
+  std::array<uint8_t, Bank::kSize + kOutputSlack> unpacked;  // a stage's output, before the bank
 };
 thread_local Scratch scratch;
 
@@ -48,9 +50,14 @@ class Expansion {
   ExpansionReport run() {
     report_.form = detectPackingForm(bank_);
     switch (report_.form) {
-      case PackingForm::Plain: return report_;
-      case PackingForm::Lzss: runLzss(); return report_;
-      case PackingForm::Lzw: runLzw(); break;
+      case PackingForm::Plain:
+        return report_;
+      case PackingForm::Lzss:
+        runLzss();
+        return report_;
+      case PackingForm::Lzw:
+        runLzw();
+        break;
       case PackingForm::Substitution:
         if (runSubstitutions()) resetAfterExpansion();
         break;
@@ -66,7 +73,13 @@ class Expansion {
   }
 
  private:
-  std::span<uint8_t> outputFrom(uint32_t start) { return bank_.bytes().subspan(start); }
+  // Stages write aside, with room for block copies, and only what they wrote reaches the bank.
+  static StageOutput outputFrom(uint32_t start) {
+    return StageOutput{scratch.unpacked.data(), Bank::kSize - start};
+  }
+  void deliver(uint32_t start, const StageResult& r) {
+    std::memcpy(bank_.data() + start, scratch.unpacked.data(), r.written);
+  }
 
   // Records what a stage wrote from `start`, and its fault if any; true when it completed.
   bool finish(const char* stage, uint32_t start, uint32_t inputStart, const StageResult& r) {
@@ -75,7 +88,8 @@ class Expansion {
     report_.stoppedStage = stage;
     report_.fault = r.fault;
     report_.stoppedPlace = r.faultPlace;
-    report_.stoppedOffset = (r.faultPlace == FaultPlace::Input ? inputStart : start) + r.faultOffset;
+    report_.stoppedOffset =
+        (r.faultPlace == FaultPlace::Input ? inputStart : start) + r.faultOffset;
     return false;
   }
 
@@ -105,7 +119,9 @@ class Expansion {
     uint32_t codeCount = 0;
     const StageResult built = buildLzwCodes(packed, packing, scratch.codes, codeCount);
     if (!finish(kStage, start, start, built)) return;
-    const StageResult r = decodeLzwCodes(std::span(scratch.codes).first(codeCount), outputFrom(start));
+    const StageResult r =
+        decodeLzwCodes(std::span(scratch.codes).first(codeCount), outputFrom(start));
+    deliver(start, r);
     finish(kStage, start, start, r);
   }
 
@@ -123,17 +139,18 @@ class Expansion {
       return refuse(kStage, StageFault::OffsetOutside, header_offset::dictStart);
     }
     const auto dictionary = copyAside(bank_, dictStart, dictLast, scratch.dictionary);
-    std::span<const uint8_t> input =
-        dictStart > start ? copyAside(bank_, start, dictStart - 1, scratch.packed)
-                          : std::span<const uint8_t>();
+    std::span<const uint8_t> input = dictStart > start
+                                         ? copyAside(bank_, start, dictStart - 1, scratch.packed)
+                                         : std::span<const uint8_t>();
     for (uint32_t k = passes; k-- > 0;) {
       const uint8_t escape = header_.passEscapes()[k];
       header_.setPassEscape(escape);
       const StageResult r = expandSubstitutionPass(input, escape, dictionary, outputFrom(start));
+      deliver(start, r);
       if (!finish(kStage, start, start, r)) return false;
       header_.setDictLast(static_cast<uint16_t>(start + r.written - 1));
       if (k > 0) {
-        std::memcpy(scratch.packed.data(), bank_.data() + start, r.written);
+        std::memcpy(scratch.packed.data(), scratch.unpacked.data(), r.written);
         input = std::span<const uint8_t>(scratch.packed.data(), r.written);
       }
     }
@@ -155,6 +172,7 @@ class Expansion {
       }
       const auto packed = copyAside(bank_, tableStart, header_.framePairLast(), scratch.packed);
       const StageResult r = expandFramePairs(packed, header_.pairEscape(), outputFrom(tableStart));
+      deliver(tableStart, r);
       if (!finish(kStage, tableStart, tableStart, r)) return false;
       // The run stage reads the pair stage's output, not what lay in the bank before.
       bank_.setExtent(std::max(bank_.extent(), tableStart + r.written));
@@ -166,6 +184,7 @@ class Expansion {
       }
       const auto packed = copyAside(bank_, tableStart, header_.frameRunLast(), scratch.packed);
       const StageResult r = expandFrameRuns(packed, header_.frameCount(), outputFrom(tableStart));
+      deliver(tableStart, r);
       if (!finish(kStage, tableStart, tableStart, r)) return false;
       header_.setFrameRunLast(0);
       bank_.setExtent(std::max(bank_.extent(), tableStart + r.written));
@@ -178,6 +197,7 @@ class Expansion {
       }
       const auto packed = copyAside(bank_, start, header_.rleLast(), scratch.packed);
       const StageResult r = expandByteRuns(packed, header_.rleEscape(), outputFrom(start));
+      deliver(start, r);
       if (!finish(kStage, start, start, r)) return false;
     }
     return true;
@@ -204,11 +224,16 @@ class Expansion {
 
 const char* packingFormName(PackingForm form) {
   switch (form) {
-    case PackingForm::Plain: return "plain";
-    case PackingForm::Lzss: return "lzss";
-    case PackingForm::Lzw: return "lzw";
-    case PackingForm::Substitution: return "substitution";
-    case PackingForm::Compaction: return "compaction";
+    case PackingForm::Plain:
+      return "plain";
+    case PackingForm::Lzss:
+      return "lzss";
+    case PackingForm::Lzw:
+      return "lzw";
+    case PackingForm::Substitution:
+      return "substitution";
+    case PackingForm::Compaction:
+      return "compaction";
   }
   return "unknown";
 }

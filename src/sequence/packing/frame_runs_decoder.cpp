@@ -1,53 +1,54 @@
 #include "sequence/packing/frame_runs_decoder.h"
 
+#include <bit>
 #include <cstring>
 
 #include "sequence/packing/frame_runs_format.h"
 
 namespace projector::packing {
 
-StageResult expandFramePairs(std::span<const uint8_t> input, uint8_t escape,
-                             std::span<uint8_t> output) {
+StageResult expandFramePairs(std::span<const uint8_t> input, uint8_t escape, StageOutput output) {
   using namespace frame_runs;
   const uint8_t* in = input.data();
   const uint32_t size = static_cast<uint32_t>(input.size());
-  uint8_t* out = output.data();
-  const uint32_t outLimit = static_cast<uint32_t>(output.size());
+  uint8_t* out = output.data;
+  const uint32_t outLimit = output.limit;
   uint32_t i = 0;
   uint32_t position = 0;
   while (i < size) {
-    const void* found = std::memchr(in + i, escape, size - i);
-    const uint32_t plainEnd =
-        found ? static_cast<uint32_t>(static_cast<const uint8_t*>(found) - in) : size;
-    const uint32_t plainLength = plainEnd - i;
-    if (plainLength > outLimit - position) {
-      return stageFault(position, StageFault::OutputFull, i + (outLimit - position));
-    }
-    std::memcpy(out + position, in + i, plainLength);
-    position += plainLength;
-    i = plainEnd;
-    if (i == size) break;
-    if (size - i < kPairBytes) return stageFault(position, StageFault::InputEnds, i);
-    if (outLimit - position < kPairExpandedBytes) {
+    if (!copyPlainBytes(in, i, size, escape, out, position, outLimit)) {
       return stageFault(position, StageFault::OutputFull, i);
     }
-    out[position] = in[i + 1];
-    out[position + 1] = 0;
-    out[position + 2] = in[i + 2];
-    out[position + 3] = 0;
-    position += kPairExpandedBytes;
-    i += kPairBytes;
+    if (i == size) break;
+    // Pairs tend to come in rows (runs of zero words), so they get a loop of their own.
+    do {
+      if (size - i < kPairBytes) return stageFault(position, StageFault::InputEnds, i);
+      if (outLimit - position < kPairExpandedBytes) {
+        return stageFault(position, StageFault::OutputFull, i);
+      }
+      if constexpr (std::endian::native == std::endian::little) {
+        // a, 0, b, 0 as one word
+        const uint32_t word = static_cast<uint32_t>(in[i + 1]) | static_cast<uint32_t>(in[i + 2])
+                                                                     << 16;
+        std::memcpy(out + position, &word, sizeof word);
+      } else {
+        const uint8_t bytes[kPairExpandedBytes] = {in[i + 1], 0, in[i + 2], 0};
+        std::memcpy(out + position, bytes, sizeof bytes);
+      }
+      position += kPairExpandedBytes;
+      i += kPairBytes;
+    } while (i < size && in[i] == escape);
   }
   return StageResult{position};
 }
 
 StageResult expandFrameRuns(std::span<const uint8_t> input, uint16_t frameCount,
-                            std::span<uint8_t> output) {
+                            StageOutput output) {
   using namespace frame_runs;
   const uint8_t* in = input.data();
   const uint32_t size = static_cast<uint32_t>(input.size());
-  uint8_t* out = output.data();
-  const uint32_t outLimit = static_cast<uint32_t>(output.size());
+  uint8_t* out = output.data;
+  const uint32_t outLimit = output.limit;
   uint32_t i = 0;
   uint32_t position = 0;
   auto copy = [&](uint32_t count) -> StageResult {

@@ -1,0 +1,41 @@
+// Writes the sequence the desktop window test plays: a palette, a full-screen picture of
+// colour bands, and ten timed pauses of two seconds each. Nothing else ends it early, so a
+// run that ends within a few seconds of the keypad plus key was sped up by it.
+//
+//   make_desktop_fixture OUT.SEQ
+
+#include <cstdio>
+#include <fstream>
+
+#include "authoring/sequence_builder.h"
+
+using namespace projector;
+using namespace projector::authoring;
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_desktop_fixture OUT.SEQ\n");
+    return 2;
+  }
+  PaletteColours colours;
+  for (uint8_t c = 0; c < 16; ++c) {
+    colours.egaRegisters[c] = c;
+    colours.dac[c] = {static_cast<uint8_t>((c * 4) & 63), static_cast<uint8_t>((c * 23) & 63),
+                      static_cast<uint8_t>((63 - c * 3) & 63)};
+  }
+  IndexedPicture picture(80, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) picture.set(x, y, static_cast<uint8_t>((x / 40 + y / 60) % 16));
+
+  SequenceBuilder b;
+  const uint16_t palette = b.addPalette(colours);
+  const uint16_t record = b.addDirectPicture(picture);
+  b.addPaletteFrame(palette);
+  b.addPicture(frame_kind::kPicture, record, 0, 0);
+  constexpr uint8_t kTwoSeconds = 40;  // four steps of nine ticks
+  for (int i = 0; i < 10; ++i) b.addPause(kTwoSeconds);
+  const std::vector<uint8_t> bytes = b.build();
+  std::ofstream out(argv[1], std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return out ? 0 : 1;
+}

@@ -1,0 +1,40 @@
+#include <ostream>
+#include <string>
+
+#include "command.h"
+#include "loaded_sequence.h"
+#include "sequence_report.h"
+
+namespace seqtool {
+
+int runInfo(Arguments args, CommandStreams io) {
+  bool json = false;
+  std::string path;
+  for (const std::string_view a : args) {
+    if (a == "--json") {
+      json = true;
+    } else if (a.starts_with("--")) {
+      return complain(io, kExitUsage, "info: unknown option " + std::string(a));
+    } else if (path.empty()) {
+      path = std::string(a);
+    } else {
+      return complain(io, kExitUsage, "info takes one FILE (seqtool info --help)");
+    }
+  }
+  if (path.empty()) return complain(io, kExitUsage, "info needs a FILE (seqtool info --help)");
+  projector::LzWindow window;
+  std::string error;
+  const auto loaded = loadSequence(path, window, error);
+  if (!loaded) return complain(io, kExitFailure, error);
+  if (!loaded->report.complete())
+    return complain(io, kExitFailure, describeStop(path, loaded->report));
+  const SequenceReport report = makeSequenceReport(path, *loaded);
+  if (json) {
+    printJson(report, io.out);
+  } else {
+    printText(report, io.out);
+  }
+  return kExitOk;
+}
+
+}  // namespace seqtool

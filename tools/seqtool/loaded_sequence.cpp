@@ -1,0 +1,44 @@
+#include "loaded_sequence.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "file_io.h"
+
+namespace seqtool {
+
+using projector::Bank;
+
+std::optional<LoadedSequence> loadSequence(const std::string& path, projector::LzWindow& window,
+                                           std::string& error) {
+  const auto bytes = readWholeFile(path, error);
+  if (!bytes) return std::nullopt;
+  if (bytes->size() >= Bank::kSize) {
+    error = path + ": " + std::to_string(bytes->size()) +
+            " bytes; the player loads only files of up to 65,535 bytes";
+    return std::nullopt;
+  }
+  LoadedSequence loaded;
+  loaded.bank = std::make_unique<Bank>();
+  std::memcpy(loaded.bank->data(), bytes->data(), bytes->size());
+  loaded.fileSize = static_cast<uint32_t>(bytes->size());
+  loaded.bank->setExtent(loaded.fileSize);
+  loaded.asLoaded = std::make_unique<Bank>(*loaded.bank);
+  loaded.form = projector::packing::detectPackingForm(*loaded.bank);
+  loaded.report = projector::packing::expandImage(*loaded.bank, window);
+  return loaded;
+}
+
+std::string describeStop(const std::string& path,
+                         const projector::packing::ExpansionReport& report) {
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "0x%04X", report.stoppedOffset);
+  const char* place = report.stoppedPlace == projector::packing::FaultPlace::Input
+                          ? "at offset "
+                          : "when writing offset ";
+  return path + ": damaged " + projector::packing::packingFormName(report.form) + " data: the " +
+         report.stoppedStage + " stage stopped " + place + offset + ": " +
+         projector::packing::describeFault(report.fault);
+}
+
+}  // namespace seqtool
