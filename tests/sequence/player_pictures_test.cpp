@@ -359,3 +359,45 @@ TEST(LargePictures, AKindOnePictureThatReachesTheSavedBackgroundForgetsTheObject
 
 }  // namespace
 }  // namespace projector
+
+namespace projector {
+namespace {
+
+TEST(LargePictures, AKindOnePictureOfAtLeast8588BytesForgetsTheObject) {
+  struct Case {
+    uint8_t height;
+    uint8_t shownAfter;
+  };
+  // 80 bytes a row: 108 rows are 8,640 bytes a plane, 107 rows 8,560.
+  for (const Case c : {Case{108, 0}, Case{107, 1}}) {
+    Stepper s(
+        {pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 32, 20), pictureEntry(0x01, 4, 0, 130)},
+        sceneRecords({solidPictureRecord(80, c.height, 9)}));
+    for (int i = 0; i < 3; ++i) s.step();
+    EXPECT_EQ(s.header().shownRectValid(), c.shownAfter) << int(c.height);
+  }
+}
+
+TEST(ClipWindow, KindTwentyFourSetsTheWindowAndRunsAnEmptyEffectOnTheLastPicture) {
+  // Three kind-0x24 entries in a row never start a zoom box.
+  Stepper s(
+      {pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 32, 20), clipEntry(8, 300, 4, 280, 0x24),
+       clipEntry(16, 200, 6, 100, 0x24), clipEntry(24, 100, 8, 90, 0x24)},
+      sceneRecords());
+  for (int i = 0; i < 3; ++i) s.step();
+  SequenceHeader h = s.header();
+  EXPECT_EQ(h.clipLeft(), 8);
+  EXPECT_EQ(h.clipBottom(), 280);
+  EXPECT_EQ(h.shownRectValid(), 0) << "the effect step forgets the moving object";
+  EXPECT_EQ(h.lastEffectKind(), 0x24);
+  Page want = backgroundPage();
+  want.draw(32, 20, 16, 12, objectColour, objectOpaque);
+  expectPage(s.p, want, "nothing drawn");
+  s.step();
+  EXPECT_EQ(h.clipLeft(), 16);
+  s.step();
+  EXPECT_EQ(h.clipLeft(), 24);
+}
+
+}  // namespace
+}  // namespace projector
