@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 10; ++i) b.addPause(kTwoSeconds);
   const std::vector<uint8_t> bytes = b.build();
   std::ofstream out(argv[1], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return out ? 0 : 1;
 }

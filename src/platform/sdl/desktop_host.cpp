@@ -14,6 +14,7 @@
 #include "platform/sdl/key_buffer.h"
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/screenshot_name.h"
+#include "platform/sdl/window_title.h"
 #include "startup/exit.h"
 
 namespace projector {
@@ -21,7 +22,9 @@ namespace {
 
 // Set by SIGINT and SIGTERM; looked at in every wait, which then ends the run properly.
 volatile std::sig_atomic_t gInterrupted = 0;
-extern "C" void onInterrupt(int) { gInterrupted = 1; }
+extern "C" void onInterrupt(int) {
+  gInterrupted = 1;
+}
 
 class SignalHooks {
  public:
@@ -76,7 +79,8 @@ class SdlDesktopHost : public DesktopHost,
                        public DisplayHost,
                        public MachineHost {
  public:
-  explicit SdlDesktopHost(const DesktopSettings& settings) : settings_(settings), window_(settings) {}
+  explicit SdlDesktopHost(const DesktopSettings& settings)
+      : settings_(settings), window_(settings) {}
 
   bool open(std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -168,9 +172,8 @@ class SdlDesktopHost : public DesktopHost,
     sleepUntilMicros((now / refreshMicros_ + 1) * refreshMicros_);
   }
   void setSequenceName(std::string_view name) override {
-    std::string title = "projector";
-    if (!name.empty()) title += " - " + std::string(name);
-    if (title != title_) window_.setTitle(title_ = title);
+    std::string title = windowTitle(name);
+    if (title != title_) window_.setTitle(title_ = std::move(title));
   }
 
   // MachineHost
@@ -214,7 +217,7 @@ class SdlDesktopHost : public DesktopHost,
             window_.invalidate();
           break;
         case SDL_KEYDOWN:
-          onKey(event.key.keysym);
+          onKey(event.key.keysym, event.key.repeat != 0);
           break;
         default:
           break;
@@ -222,9 +225,12 @@ class SdlDesktopHost : public DesktopHost,
     }
   }
 
-  void onKey(const SDL_Keysym& keysym) {
+  // A held key repeats for the show, as the PC's typematic did, but a held host key acts once.
+  void onKey(const SDL_Keysym& keysym, bool repeat) {
     const HostModifiers modifiers = modifiersOf(keysym.mod);
-    switch (hostActionFor(keysym.scancode, modifiers)) {
+    const HostAction action = hostActionFor(keysym.scancode, modifiers);
+    if (repeat && action != HostAction::None) return;
+    switch (action) {
       case HostAction::Screenshot:
         screenshot();
         return;
@@ -237,7 +243,11 @@ class SdlDesktopHost : public DesktopHost,
       case HostAction::None:
         break;
     }
-    if (const auto key = biosKeyFor(keysym.scancode, modifiers, numLock_)) keys_.push(*key);
+    const auto key = biosKeyFor(keysym.scancode, modifiers, numLock_);
+    if (!key) return;
+    // Ctrl-Break empties the keyboard buffer before it leaves its own pair, as the BIOS does.
+    if (*key == KeyPress{0x00, 0x00}) keys_.clear();
+    keys_.push(*key);
   }
 
   void screenshot() {

@@ -56,7 +56,8 @@ void DesktopWindow::show(DisplayKind kind) {
   texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                    SDL_TEXTUREACCESS_STREAMING, kScreenWidth, rows));
   if (texture_)
-    SDL_SetTextureScaleMode(texture_.get(), settings_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(texture_.get(),
+                            settings_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   pixels_.assign(static_cast<std::size_t>(kScreenWidth) * rows, 0);
   const int scale = settings_.scale > 0
                         ? std::min(settings_.scale, kLargestScale)
@@ -78,7 +79,9 @@ void DesktopWindow::hide() {
   shown_ = false;
 }
 
-void DesktopWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
+void DesktopWindow::setTitle(const std::string& title) {
+  SDL_SetWindowTitle(window_.get(), title.c_str());
+}
 
 void DesktopWindow::toggleFullscreen() {
   fullscreen_ = !fullscreen_;
