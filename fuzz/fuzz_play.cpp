@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace projector;
   constexpr uint16_t kFramesPerPlay = 32;
-  fuzzing::MachineSlot machine({.maxTicks = 500, .maxPolls = 4 * kFramesPerPlay});
+  fuzzing::MachineSlot machine(
+      {.maxTicks = 500, .maxPolls = 4 * kFramesPerPlay, .maxEffectSteps = 160});
   Projector& p = machine.p();
   fuzzing::enterStartedState(p);
   p.delays.speedSetting = 1;
