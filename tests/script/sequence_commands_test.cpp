@@ -62,7 +62,8 @@ std::vector<uint8_t> sequenceFile(const SequenceFixture& fixture) {
   h.setEventCode(0x44);
   h.setLastKey(0x55);
   for (std::size_t k = 0; k < fixture.frames.size(); ++k)
-    std::copy(fixture.frames[k].begin(), fixture.frames[k].end(), bank->data() + kTableOffset + 8 * k);
+    std::copy(fixture.frames[k].begin(), fixture.frames[k].end(),
+              bank->data() + kTableOffset + 8 * k);
   const std::size_t size = fixture.size ? fixture.size : kTableOffset + 8 * fixture.frames.size();
   std::vector<uint8_t> bytes(bank->data(), bank->data() + size);
   bytes.back() = fixture.lastByte ? fixture.lastByte : bytes.back();
