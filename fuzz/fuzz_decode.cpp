@@ -7,8 +7,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace projector;
   if (size < 8) return 0;
-  auto t = fuzzing::makeProjector();
-  Projector& p = t->p();
+  fuzzing::MachineSlot machine({});
+  Projector& p = machine.p();
+  fuzzing::enterStartedState(p);
   SequenceHeader h = p.header();
   constexpr uint16_t kRecords = 0x300;
   Bank& bank = p.image.current();

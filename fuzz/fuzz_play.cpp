@@ -1,5 +1,7 @@
-// A whole headless play of an arbitrary sequence file, with the accelerator on, bounded by the
-// frame table and by virtual time.
+// A whole headless play of an arbitrary sequence file, with the accelerator on, bounded by a
+// number of frames and by virtual time.
+#include <algorithm>
+
 #include "fuzz_support.h"
 #include "script/sequence_variables.h"
 #include "sequence/expand.h"
@@ -7,13 +9,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace projector;
-  auto t = fuzzing::makeProjector(500);
-  Projector& p = t->p();
+  constexpr uint16_t kFramesPerPlay = 32;
+  fuzzing::MachineSlot machine(
+      {.maxTicks = 500, .maxPolls = 4 * kFramesPerPlay, .maxEffectSteps = 160});
+  Projector& p = machine.p();
+  fuzzing::enterStartedState(p);
   p.delays.speedSetting = 1;
   try {
     fuzzing::placeInBank(p, {data, size});
     expandSequenceImage(p);
     resetSequenceState(p);
+    SequenceHeader h = p.header();
+    h.setLastFrame(std::min(h.lastFrame(), kFramesPerPlay));
     playSequence(p);
     playSequence(p);  // a second play starts from the state the first one left
   } catch (const ExitRequest&) {

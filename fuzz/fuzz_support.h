@@ -1,27 +1,143 @@
 #pragma once
-// Shared set-up of the fuzz targets: a headless Projector in the state the start-up leaves.
+// Shared set-up of the fuzz targets: a headless Projector in the state the start-up leaves,
+// built anew for every input, with every run bounded.
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
+#include <utility>
 
 #include "display/registers.h"
+#include "platform/headless/headless_host.h"
 #include "sequence/default_image.h"
+#include "sound/speaker_recorder.h"
 #include "startup/exit.h"
+#include "startup/projector.h"
 #include "support/test_projector.h"
 
 namespace projector::fuzzing {
 
-// Headless, graphics mode set, calibrated to the fixed headless value, virtual time bounded.
-inline std::unique_ptr<testing::TestProjector> makeProjector(uint64_t maxTicks = 2000) {
-  HeadlessSettings settings;
-  settings.maxTicks = maxTicks;
-  auto t = std::make_unique<testing::TestProjector>(settings);
-  Projector& p = t->p();
+struct RunBounds {
+  uint64_t maxTicks = 2000;       // virtual BIOS ticks
+  uint32_t maxPolls = 2000;       // keyboard polls: frames plus records
+  uint32_t maxEffectSteps = 160;  // zoom-box steps, 16 a zoom box
+};
+
+// Every frame of a play and every show-script record polls the keyboard once. The effects take
+// no virtual time under the accelerator (and a zoom box inverts up to a third of a million
+// pixels, and a file can hold thousands of them), so virtual time alone does not bound a run of
+// a damaged file. This budget does: once the polls or the effect steps are spent, the next
+// poll ends the run as a host that will deliver no more keys ends it. Ending it at a poll, not
+// inside an effect, leaves the display at rest.
+class WorkBudget {
+ public:
+  explicit WorkBudget(const RunBounds& bounds)
+      : polls_(bounds.maxPolls), effectSteps_(bounds.maxEffectSteps) {}
+  void poll() {
+    if (polls_ == 0 || effectSteps_ == 0) throw QuitRequest{};
+    --polls_;
+  }
+  void effectStep() {
+    if (effectSteps_ > 0) --effectSteps_;
+  }
+
+ private:
+  uint32_t polls_;
+  uint32_t effectSteps_;
+};
+
+class BudgetKeyboard : public Keyboard {
+ public:
+  BudgetKeyboard(Keyboard& inner, WorkBudget& budget) : inner_(inner), budget_(budget) {}
+  bool keyWaiting() override {
+    budget_.poll();
+    return inner_.keyWaiting();
+  }
+  KeyPress readKey() override {
+    budget_.poll();
+    return inner_.readKey();
+  }
+  void waitForKey() override {
+    budget_.poll();
+    inner_.waitForKey();
+  }
+  void setNumLock(bool on) override { inner_.setNumLock(on); }
+
+ private:
+  Keyboard& inner_;
+  WorkBudget& budget_;
+};
+
+class BudgetDisplay : public DisplayHost {
+ public:
+  BudgetDisplay(DisplayHost& inner, WorkBudget& budget) : inner_(inner), budget_(budget) {}
+  void attach(const PlanarDisplay& display) override { inner_.attach(display); }
+  void setVideoMode(uint8_t mode) override { inner_.setVideoMode(mode); }
+  uint8_t currentVideoMode() override { return inner_.currentVideoMode(); }
+  DisplayCombination displayCombination() override { return inner_.displayCombination(); }
+  EgaInformation egaInformation() override { return inner_.egaInformation(); }
+  void waitForRetrace() override { inner_.waitForRetrace(); }
+  void paceEffectStep() override {
+    budget_.effectStep();
+    inner_.paceEffectStep();
+  }
+  void setSequenceName(std::string_view name) override { inner_.setSequenceName(name); }
+
+ private:
+  DisplayHost& inner_;
+  WorkBudget& budget_;
+};
+
+// The host, its files and the whole run's state together.
+struct Machine {
+  Machine(HeadlessSettings settings, const RunBounds& bounds)
+      : host(std::move(settings)),
+        budget(bounds),
+        keyboard(host, budget),
+        display(host, budget),
+        p(HostServices{&host, &keyboard, &display, &speaker, &files, &host}, DisplayKind::Vga) {}
+  HeadlessHost host;
+  WorkBudget budget;
+  BudgetKeyboard keyboard;
+  BudgetDisplay display;
+  SpeakerRecorder speaker;
+  testing::MemoryFileSystem files;
+  Projector p;
+};
+
+// The Machine of the current input, in static storage: nothing carries over from one input to
+// the next, but the half megabyte of state stays mapped, which makes a run several times
+// faster under AddressSanitizer than a fresh allocation per input.
+class MachineSlot {
+ public:
+  // `settings` gives the keys and the drive; the bounds replace its time limit.
+  explicit MachineSlot(const RunBounds& bounds, HeadlessSettings settings = {}) {
+    settings.maxTicks = bounds.maxTicks;
+    settings.catchSignals = false;
+    machine_ = new (storage()) Machine(std::move(settings), bounds);
+  }
+  ~MachineSlot() { machine_->~Machine(); }
+  MachineSlot(const MachineSlot&) = delete;
+  MachineSlot& operator=(const MachineSlot&) = delete;
+  Machine& operator*() { return *machine_; }
+  Machine* operator->() { return machine_; }
+  Projector& p() { return machine_->p; }
+
+ private:
+  static void* storage() {
+    alignas(Machine) static std::byte bytes[sizeof(Machine)];
+    return bytes;
+  }
+  Machine* machine_;
+};
+
+// Headless, graphics mode set, calibrated to the fixed headless value, an empty sequence: the
+// state the start-up leaves before the interpreter runs.
+inline void enterStartedState(Projector& p) {
   setVideoMode(p, 0x12);
   p.delays = {3535, 3535, 220, 220};
   writeEmptySequenceState(p.header());
-  return t;
 }
 
 // Puts bytes into the current bank as a load would (no clearing, extent = size).

@@ -47,10 +47,11 @@ void drawFrame(Projector& p) {
   for (auto y = static_cast<uint16_t>(bottom + 1); y-- > top;) plotPixel(p, 0, y, kTextColour);
 }
 
-// Column at which a text of n characters starts so that it centres on column 20.
+// Column at which a text of n characters starts so that it centres on column 20, the middle
+// of the band's 40 columns.
 uint8_t centredColumn(std::size_t length) {
   const std::size_t last = length == 0 ? 0 : length - 1;
-  return last >= 40 ? 0 : static_cast<uint8_t>((40 - last) / 2);
+  return last >= kBandBytes ? 0 : static_cast<uint8_t>((kBandBytes - last) / 2);
 }
 
 std::span<const uint8_t> glyphRows(DisplayKind kind, uint8_t character) {

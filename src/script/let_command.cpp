@@ -33,21 +33,16 @@ constexpr uint8_t kSubtract = 2;
 
 // Variable codes are twice the variable number; codes above the free ones name the
 // variables that mirror the sequence header.
-constexpr uint8_t kLastScriptVariableCode = 0x34;
-constexpr uint8_t kFrameCountCode = 0x3A;
-constexpr uint8_t kCurrentFrameCode = 0x3C;
-constexpr uint8_t kHighestVariableCode = 0x44;
+constexpr uint8_t codeOf(int variable) {
+  return static_cast<uint8_t>(variable * 2);
+}
+constexpr uint8_t kLastScriptVariableCode = codeOf(sequence_variable::kFirst - 1);
+constexpr uint8_t kFrameCountCode = codeOf(sequence_variable::kFrameCount);
+constexpr uint8_t kCurrentFrameCode = codeOf(sequence_variable::kCurrentFrame);
+constexpr uint8_t kHighestVariableCode = codeOf(ScriptVariables::kCount);
 
 // The longest join: its length and the length byte must stay within a slot.
 constexpr std::size_t kMaxJoinedString = ScriptVariables::kMaxString - 1;
-
-constexpr int kFirstFrameVariable = 27;
-constexpr int kLastFrameVariable = 28;
-constexpr int kFrameCountVariable = 29;
-constexpr int kCurrentFrameVariable = 30;
-constexpr int kTempoVariable = 31;
-constexpr int kOffsetXVariable = 32;
-constexpr int kUserByteVariable = 33;
 
 // A LET operand: a number, or a string of up to 255 characters (a literal may be longer than
 // a slot holds; it is refused before it is stored).
@@ -176,25 +171,6 @@ void commandLet(Projector& p, const RecordArgs& args) {
   }
 
   if (mirrorsHeader) applySequenceVariables(p);
-}
-
-void applySequenceVariables(Projector& p) {
-  ScriptVariables& v = p.variables;
-  const uint16_t frameCount = v.number(kFrameCountVariable);
-  // A missing, too large or inverted end of the range plays to the last frame.
-  if (v.number(kLastFrameVariable) > frameCount || v.number(kLastFrameVariable) == 0)
-    v.writeNumberBytes(kLastFrameVariable, frameCount);
-  if (v.number(kLastFrameVariable) < v.number(kFirstFrameVariable))
-    v.writeNumberBytes(kLastFrameVariable, frameCount);
-
-  SequenceHeader h = p.header();
-  h.setFrameCount(frameCount);
-  h.setLastFrame(v.number(kLastFrameVariable));
-  h.setFirstFrame(v.number(kFirstFrameVariable));
-  h.setCurrentFrame(v.number(kCurrentFrameVariable));
-  h.setTempo(static_cast<uint8_t>(v.number(kTempoVariable) & 0xFF));
-  h.setOffsetX(static_cast<int16_t>(v.number(kOffsetXVariable)));
-  h.setUserByte(static_cast<uint8_t>(v.number(kUserByteVariable) & 0xFF));
 }
 
 }  // namespace projector

@@ -18,9 +18,7 @@ class RecordArgs {
     }
     return bytes_[i];
   }
-  uint16_t word(std::size_t i) const {
-    return static_cast<uint16_t>(byte(i) | (byte(i + 1) << 8));
-  }
+  uint16_t word(std::size_t i) const { return static_cast<uint16_t>(byte(i) | (byte(i + 1) << 8)); }
   // A NumberOperand at i: a tag byte that is skipped, then a 16-bit number.
   uint16_t numberOperand(std::size_t i) const { return word(i + 1); }
   std::span<const uint8_t> bytes() const { return bytes_; }

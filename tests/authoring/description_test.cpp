@@ -48,7 +48,7 @@ picture two "two.png" key=1
 colours warmth warm border=4
 clip 0 639 0 300
 show two 96 100 delay=5 shift=3
-move two 104 104
+move two 109 104
 set-palette warmth delay=10
 tone 440 550
 clicks 3
@@ -71,6 +71,9 @@ zoom 10 100 10 100 to 200 400 50 300
   EXPECT_EQ(readFrameEntry(h, 2).value()[6], 0x53);  // shift 3
   EXPECT_EQ(readFrameEntry(h, 2).value()[7], 5);
   EXPECT_EQ(kindOf(3), frame_kind::kMovingObject);
+  // x 109 lies between byte columns: column 104 and a right shift of 5.
+  EXPECT_EQ(readFrameEntry(h, 3).value()[3], 104);
+  EXPECT_EQ(readFrameEntry(h, 3).value()[6], 0x55);
   EXPECT_EQ(kindOf(4), frame_kind::kPalette);
   const auto toneEntry = readFrameEntry(h, 5).value();
   EXPECT_EQ(toneEntry[0], frame_kind::kSound);
