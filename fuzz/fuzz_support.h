@@ -91,12 +91,12 @@ class BudgetDisplay : public DisplayHost {
 
 // The host, its files and the whole run's state together.
 struct Machine {
-  Machine(HeadlessSettings settings, const RunBounds& bounds)
+  Machine(HeadlessSettings settings, const RunBounds& bounds, DisplayKind kind)
       : host(std::move(settings)),
         budget(bounds),
         keyboard(host, budget),
         display(host, budget),
-        p(HostServices{&host, &keyboard, &display, &speaker, &files, &host}, DisplayKind::Vga) {}
+        p(HostServices{&host, &keyboard, &display, &speaker, &files, &host}, kind) {}
   HeadlessHost host;
   WorkBudget budget;
   BudgetKeyboard keyboard;
@@ -112,10 +112,11 @@ struct Machine {
 class MachineSlot {
  public:
   // `settings` gives the keys and the drive; the bounds replace its time limit.
-  explicit MachineSlot(const RunBounds& bounds, HeadlessSettings settings = {}) {
+  explicit MachineSlot(const RunBounds& bounds, HeadlessSettings settings = {},
+                       DisplayKind kind = DisplayKind::Vga) {
     settings.maxTicks = bounds.maxTicks;
     settings.catchSignals = false;
-    machine_ = new (storage()) Machine(std::move(settings), bounds);
+    machine_ = new (storage()) Machine(std::move(settings), bounds, kind);
   }
   ~MachineSlot() { machine_->~Machine(); }
   MachineSlot(const MachineSlot&) = delete;
@@ -135,7 +136,7 @@ class MachineSlot {
 // Headless, graphics mode set, calibrated to the fixed headless value, an empty sequence: the
 // state the start-up leaves before the interpreter runs.
 inline void enterStartedState(Projector& p) {
-  setVideoMode(p, 0x12);
+  setVideoMode(p, p.displayKind == DisplayKind::Vga ? 0x12 : 0x10);
   p.delays = {3535, 3535, 220, 220};
   writeEmptySequenceState(p.header());
 }

@@ -65,18 +65,6 @@ IndexedPicture sparseDirect(uint16_t height) {
   return picture;
 }
 
-FrameEntry entry(uint8_t kind, uint16_t image, uint16_t x, uint8_t y, uint8_t shift,
-                 uint8_t delay) {
-  return {kind,
-          static_cast<uint8_t>(image & 0xFF),
-          static_cast<uint8_t>(image >> 8),
-          static_cast<uint8_t>(x & 0xFF),
-          static_cast<uint8_t>(x >> 8),
-          y,
-          shift,
-          delay};
-}
-
 // Every frame kind the player knows, the moving object with its companion, a zoom box (three
 // clip windows in a row), the save and restore of a region, the dissolves and every sound.
 Bytes everyKindSequence() {
