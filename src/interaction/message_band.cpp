@@ -5,6 +5,7 @@
 #include "display/pixel.h"
 #include "display/registers.h"
 #include "interaction/font_glyphs.h"
+#include "interaction/key_rules.h"
 #include "startup/exit.h"
 #include "startup/projector.h"
 
@@ -69,7 +70,7 @@ BandGeometry bandGeometry(DisplayKind kind) {
 std::string messageText(Projector& p, uint16_t number) {
   if (number >= MessageTable::kCount) return ownMessageText(number);
   std::string& text = p.messages.texts[number];
-  if (number == 1) {
+  if (number == message::kFileNotFound) {
     // The name replaces the text's tail, its zero byte ending the text.
     text.resize(kFileNameField, ' ');
     text += p.fileName.text();
@@ -94,7 +95,7 @@ void showMessage(Projector& p, uint16_t number) {
   writeText(p, text);
 
   const KeyPress key = p.host.keyboard->readKey();
-  if (!p.messageReturns || key.scan == kEscapeScan) exitProjector(p);
+  if (!p.messageReturns || key.scan == scan::kEscape) exitProjector(p);
   restoreBand(p);
   p.cursor = remembered;
 }
