@@ -12,9 +12,13 @@
 #include "authoring/script_assembler.h"
 #include "authoring/text_lines.h"
 #include "script/opcodes.h"
+#include "script/record_args.h"
 
 namespace projector::authoring {
 namespace {
+
+using script_record::kHeaderBytes;
+using script_record::kOpcodeOffset;
 
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -453,15 +457,15 @@ std::variant<std::vector<uint8_t>, ScriptTextError> compileScript(std::string_vi
 std::string decompileScript(std::span<const uint8_t> bytes) {
   std::ostringstream out;
   std::size_t offset = 0;
-  for (unsigned record = 1; offset + 3 <= bytes.size(); ++record) {
+  for (unsigned record = 1; offset + kHeaderBytes <= bytes.size(); ++record) {
     const unsigned length = bytes[offset] | (bytes[offset + 1] << 8);
-    if (length < 3 || offset + length > bytes.size()) {
+    if (length < kHeaderBytes || offset + length > bytes.size()) {
       out << "# record " << record << " at offset " << offset << " has a length of " << length
           << ", which does not fit; the script ends here\n";
       return out.str();
     }
-    const uint8_t opcode = bytes[offset + 2];
-    const auto arguments = bytes.subspan(offset + 3, length - 3);
+    const uint8_t opcode = bytes[offset + kOpcodeOffset];
+    const auto arguments = bytes.subspan(offset + kHeaderBytes, length - kHeaderBytes);
     std::string line;
     if (const auto text = describe(opcode, arguments)) {
       line = *text;
