@@ -315,9 +315,16 @@ class Compiler {
 
 // ---- decompiling ----
 
-std::string quotedText(std::span<const uint8_t> bytes) {
+// A string operand in quotes, or nothing when a quote or a character that is not printable
+// would make the text read back differently.
+std::optional<std::string> quotedText(std::span<const uint8_t> bytes) {
+  constexpr uint8_t kFirstPrintable = 0x20;
+  constexpr uint8_t kLastPrintable = 0x7E;
   std::string s = "\"";
-  for (uint8_t b : bytes) s.push_back(static_cast<char>(b));
+  for (uint8_t b : bytes) {
+    if (b == '"' || b < kFirstPrintable || b > kLastPrintable) return std::nullopt;
+    s.push_back(static_cast<char>(b));
+  }
   return s + "\"";
 }
 
@@ -329,72 +336,70 @@ std::string hex(unsigned v) {
 
 // The readable form of one record's command, or nothing when its bytes do not fit the form
 // (then it is written as RECORD).
-std::optional<std::string> describe(uint8_t opcode, std::span<const uint8_t> a) {
+std::optional<std::string> describe(uint8_t code, std::span<const uint8_t> a) {
   const auto word = [&](std::size_t i) { return static_cast<unsigned>(a[i] | (a[i + 1] << 8)); };
   const auto stringArg = [&](const char* name) -> std::optional<std::string> {
     if (a.empty() || a.size() != 1u + a[0]) return std::nullopt;
-    const auto text = a.subspan(1);
-    if (std::any_of(text.begin(), text.end(),
-                    [](uint8_t c) { return c == '"' || c < 0x20 || c > 0x7E; }))
-      return std::nullopt;
-    return std::string(name) + " " + quotedText(text);
+    const std::optional<std::string> text = quotedText(a.subspan(1));
+    if (!text) return std::nullopt;
+    return std::string(name) + " " + *text;
   };
   const auto bare = [&](const char* name) -> std::optional<std::string> {
     if (!a.empty()) return std::nullopt;
     return std::string(name);
   };
   const auto numberArg = [&](std::size_t at) { return a.size() == at + 3 && a[at] == 0; };
-  switch (opcode) {
-    case 0x00:
-    case 0xFF:
+  switch (code) {
+    case opcode::kEnd:
+    case opcode::kEndAlt:
       return bare("END");
-    case 0x10:
+    case opcode::kNop:
       return bare("NOP");
-    case 0x03:
+    case opcode::kLoad:
       return stringArg("LOAD");
-    case 0x13:
+    case opcode::kChain:
       return stringArg("CHAIN");
-    case 0x20:
+    case opcode::kPreload:
       return stringArg("PRELOAD");
-    case 0x31:
+    case opcode::kRange:
       return stringArg("RANGE");
-    case 0x04:
+    case opcode::kPlay:
       return bare("PLAY");
-    case 0x21:
+    case opcode::kRestore:
       return bare("RESTORE");
-    case 0x22:
+    case opcode::kSwap:
       return bare("SWAP");
-    case 0x06:
+    case opcode::kKeyOn:
       return bare("KEYON");
-    case 0x07:
+    case opcode::kKeyOff:
       return bare("KEYOFF");
-    case 0x32:
+    case opcode::kExitKeyOn:
       return bare("EXITKEYON");
-    case 0x33:
+    case opcode::kExitKeyOff:
       return bare("EXITKEYOFF");
-    case 0x34:
+    case opcode::kQuitOn:
       return bare("QUITON");
-    case 0x35:
+    case opcode::kQuitOff:
       return bare("QUITOFF");
-    case 0x09:
+    case opcode::kGoto:
       if (!numberArg(0)) return std::nullopt;
       return "GOTO " + std::to_string(word(1));
-    case 0x0D:
+    case opcode::kSpeed:
       if (!numberArg(0)) return std::nullopt;
       return "SPEED " + std::to_string(word(1));
-    case 0x36:
-    case 0x37:
+    case opcode::kEnable:
+    case opcode::kDisable:
       if (!numberArg(0)) return std::nullopt;
-      return std::string(opcode == 0x36 ? "ENABLE " : "DISABLE ") +
+      return std::string(code == opcode::kEnable ? "ENABLE " : "DISABLE ") +
              (word(1) == 0xFF ? "ALL" : hex(word(1)));
-    case 0x08:
+    case opcode::kOnKey:
       if (a.size() != 5 || a[2] != 0) return std::nullopt;
       if (a[0] == 0)
         return "ONKEY " + (a[1] == 0xFF ? std::string("ANY") : hex(a[1])) + " GOTO " +
                std::to_string(word(3));
       if (a[0] != 1) return std::nullopt;  // the assembler writes kind 1 for events
       return "ONEVENT " + std::to_string(a[1]) + " GOTO " + std::to_string(word(3));
-    case 0x16: {
+    case opcode::kIf: {
       if (a.size() < 2 || comparisonText(a[1]).empty()) return std::nullopt;
       std::string value;
       std::size_t rest;
@@ -411,7 +416,7 @@ std::optional<std::string> describe(uint8_t opcode, std::span<const uint8_t> a) 
       return "IF V" + std::to_string(a[0]) + " " + comparisonText(a[1]) + " " + value + " GOTO " +
              std::to_string(word(rest + 1));
     }
-    case 0x0F: {
+    case opcode::kLet: {
       if (a.size() < 5 || a[0] % 2 || a[0] == 0 || a[1] > 2 || a[2] % 2) return std::nullopt;
       if ((a[1] == 0) != (a[2] == 0)) return std::nullopt;
       std::string second;
@@ -423,11 +428,9 @@ std::optional<std::string> describe(uint8_t opcode, std::span<const uint8_t> a) 
         second = std::to_string(word(5));
       } else {
         if (a.size() != 5u + a[4]) return std::nullopt;
-        const auto text = a.subspan(5);
-        if (std::any_of(text.begin(), text.end(),
-                        [](uint8_t c) { return c == '"' || c < 0x20 || c > 0x7E; }))
-          return std::nullopt;
-        second = quotedText(text);
+        const std::optional<std::string> text = quotedText(a.subspan(5));
+        if (!text) return std::nullopt;
+        second = *text;
       }
       std::string line = "LET V" + std::to_string(a[0] / 2) + " = ";
       if (a[1] == 0) return line + second;
