@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "authoring/png_picture.h"
 #include "authoring/sequence_builder.h"
 #include "authoring/text_lines.h"
+#include "authoring/text_numbers.h"
 #include "sequence/clock.h"
 
 namespace projector::authoring {
@@ -121,22 +121,15 @@ Statement tokenize(std::string_view line) {
 }
 
 long parseInteger(const std::string& text, const std::string& what) {
-  std::string t = text;
+  std::string_view t = text;
   bool negative = false;
   if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
     negative = t[0] == '-';
-    t = t.substr(1);
+    t.remove_prefix(1);
   }
-  int base = 10;
-  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
-    base = 16;
-    t = t.substr(2);
-  }
-  long value = 0;
-  const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), value, base);
-  if (t.empty() || ec != std::errc() || ptr != t.data() + t.size())
-    fail(what + " must be a number, not '" + text + "'");
-  return negative ? -value : value;
+  const std::optional<long> value = numberOfText(t);
+  if (!value) fail(what + " must be a number, not '" + text + "'");
+  return negative ? -*value : *value;
 }
 
 long inRange(const std::string& text, const std::string& what, long low, long high) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <map>
 #include <optional>
 #include <set>
@@ -11,6 +10,7 @@
 
 #include "authoring/script_assembler.h"
 #include "authoring/text_lines.h"
+#include "authoring/text_numbers.h"
 #include "script/opcodes.h"
 #include "script/record_args.h"
 
@@ -92,21 +92,8 @@ std::vector<Token> tokenize(std::string_view line) {
   return tokens;
 }
 
-std::optional<long> number(const std::string& t) {
-  std::string s = t;
-  int base = 10;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s = s.substr(2);
-  }
-  long v = 0;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-  if (s.empty() || ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
 long numberIn(const std::string& t, const std::string& what, long low, long high) {
-  const auto v = number(t);
+  const auto v = numberOfText(t);
   if (!v || *v < low || *v > high)
     fail(what + " must be a number from " + std::to_string(low) + " to " + std::to_string(high) +
          ", not '" + t + "'");
@@ -120,7 +107,7 @@ std::optional<uint8_t> variableOf(const std::string& t, bool plainAllowed) {
     s = s.substr(1);
   else if (!plainAllowed)
     return std::nullopt;
-  const auto v = number(s);
+  const auto v = numberOfText(s);
   if (!v || *v < 0 || *v > 127) return std::nullopt;
   return static_cast<uint8_t>(*v);
 }
@@ -227,7 +214,7 @@ class Compiler {
   }
   RecordRef target() {
     const Token& t = next("a record number or a label");
-    if (const auto n = number(t.text)) {
+    if (const auto n = numberOfText(t.text)) {
       if (*n < 1 || *n > 65535) fail("a record number is from 1 to 65535");
       return static_cast<int>(*n);
     }

@@ -104,6 +104,8 @@ TEST(ScriptText, ErrorsNameTheLine) {
       {"IF 5 ~ 3 GOTO 1\n", 1, "comparison"},
       {"LET V5 = 3 * 2\n", 1, "joins with +"},
       {"PLAY now\n", 1, "unexpected 'now'"},
+      {"SPEED 0x1G\n", 1, "a number from 0 to 65535, not '0x1G'"},
+      {"SPEED 65536\n", 1, "a number from 0 to 65535"},
   };
   for (const auto& c : cases) {
     const auto result = compileScript(c.text);
