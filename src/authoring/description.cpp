@@ -12,30 +12,11 @@
 #include "authoring/sequence_builder.h"
 #include "authoring/text_lines.h"
 #include "authoring/text_numbers.h"
+#include "display/palette.h"
 #include "sequence/clock.h"
 
 namespace projector::authoring {
 namespace {
-
-// The start palette of the VGA kind (6-bit DAC colours) and of the EGA kind (register values).
-constexpr std::array<DacColour, 16> kVgaColours = {{{0, 0, 0},
-                                                    {63, 63, 63},
-                                                    {42, 42, 42},
-                                                    {21, 21, 21},
-                                                    {63, 0, 0},
-                                                    {63, 31, 0},
-                                                    {63, 44, 0},
-                                                    {63, 63, 0},
-                                                    {46, 63, 0},
-                                                    {0, 63, 0},
-                                                    {0, 48, 46},
-                                                    {0, 36, 63},
-                                                    {0, 24, 63},
-                                                    {0, 0, 63},
-                                                    {29, 0, 44},
-                                                    {31, 0, 31}}};
-constexpr std::array<uint8_t, 16> kEgaRegisters = {0x00, 0x3F, 0x07, 0x38, 0x24, 0x34, 0x26, 0x36,
-                                                   0x16, 0x1A, 0x0B, 0x19, 0x09, 0x08, 0x28, 0x0C};
 
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -68,10 +49,12 @@ struct Palette {
 
 Palette builtInVgaPalette() {
   Palette p;
-  for (int i = 0; i < 16; ++i) {
-    p.colours.dac[i] = kVgaColours[i];
-    p.colours.egaRegisters[i] = kEgaRegisters[i];
-    p.rgb[i] = {to8(kVgaColours[i].r), to8(kVgaColours[i].g), to8(kVgaColours[i].b)};
+  for (std::size_t i = 0; i < p.colours.dac.size(); ++i) {
+    const DacColour c{kVgaStartPalette[3 * i], kVgaStartPalette[3 * i + 1],
+                      kVgaStartPalette[3 * i + 2]};
+    p.colours.dac[i] = c;
+    p.colours.egaRegisters[i] = kEgaStartPalette[palette_record::kRegisters + i];
+    p.rgb[i] = {to8(c.r), to8(c.g), to8(c.b)};
   }
   return p;
 }
