@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -12,30 +11,12 @@
 #include "authoring/png_picture.h"
 #include "authoring/sequence_builder.h"
 #include "authoring/text_lines.h"
+#include "authoring/text_numbers.h"
+#include "display/palette.h"
 #include "sequence/clock.h"
 
 namespace projector::authoring {
 namespace {
-
-// The start palette of the VGA kind (6-bit DAC colours) and of the EGA kind (register values).
-constexpr std::array<DacColour, 16> kVgaColours = {{{0, 0, 0},
-                                                    {63, 63, 63},
-                                                    {42, 42, 42},
-                                                    {21, 21, 21},
-                                                    {63, 0, 0},
-                                                    {63, 31, 0},
-                                                    {63, 44, 0},
-                                                    {63, 63, 0},
-                                                    {46, 63, 0},
-                                                    {0, 63, 0},
-                                                    {0, 48, 46},
-                                                    {0, 36, 63},
-                                                    {0, 24, 63},
-                                                    {0, 0, 63},
-                                                    {29, 0, 44},
-                                                    {31, 0, 31}}};
-constexpr std::array<uint8_t, 16> kEgaRegisters = {0x00, 0x3F, 0x07, 0x38, 0x24, 0x34, 0x26, 0x36,
-                                                   0x16, 0x1A, 0x0B, 0x19, 0x09, 0x08, 0x28, 0x0C};
 
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -68,10 +49,12 @@ struct Palette {
 
 Palette builtInVgaPalette() {
   Palette p;
-  for (int i = 0; i < 16; ++i) {
-    p.colours.dac[i] = kVgaColours[i];
-    p.colours.egaRegisters[i] = kEgaRegisters[i];
-    p.rgb[i] = {to8(kVgaColours[i].r), to8(kVgaColours[i].g), to8(kVgaColours[i].b)};
+  for (std::size_t i = 0; i < p.colours.dac.size(); ++i) {
+    const DacColour c{kVgaStartPalette[3 * i], kVgaStartPalette[3 * i + 1],
+                      kVgaStartPalette[3 * i + 2]};
+    p.colours.dac[i] = c;
+    p.colours.egaRegisters[i] = kEgaStartPalette[palette_record::kRegisters + i];
+    p.rgb[i] = {to8(c.r), to8(c.g), to8(c.b)};
   }
   return p;
 }
@@ -121,22 +104,15 @@ Statement tokenize(std::string_view line) {
 }
 
 long parseInteger(const std::string& text, const std::string& what) {
-  std::string t = text;
+  std::string_view t = text;
   bool negative = false;
   if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
     negative = t[0] == '-';
-    t = t.substr(1);
+    t.remove_prefix(1);
   }
-  int base = 10;
-  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
-    base = 16;
-    t = t.substr(2);
-  }
-  long value = 0;
-  const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), value, base);
-  if (t.empty() || ec != std::errc() || ptr != t.data() + t.size())
-    fail(what + " must be a number, not '" + text + "'");
-  return negative ? -value : value;
+  const std::optional<long> value = numberOfText(t);
+  if (!value) fail(what + " must be a number, not '" + text + "'");
+  return negative ? -*value : *value;
 }
 
 long inRange(const std::string& text, const std::string& what, long low, long high) {

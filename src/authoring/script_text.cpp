@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <map>
 #include <optional>
 #include <set>
@@ -11,10 +10,15 @@
 
 #include "authoring/script_assembler.h"
 #include "authoring/text_lines.h"
+#include "authoring/text_numbers.h"
 #include "script/opcodes.h"
+#include "script/record_args.h"
 
 namespace projector::authoring {
 namespace {
+
+using script_record::kHeaderBytes;
+using script_record::kOpcodeOffset;
 
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -88,21 +92,8 @@ std::vector<Token> tokenize(std::string_view line) {
   return tokens;
 }
 
-std::optional<long> number(const std::string& t) {
-  std::string s = t;
-  int base = 10;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s = s.substr(2);
-  }
-  long v = 0;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-  if (s.empty() || ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
 long numberIn(const std::string& t, const std::string& what, long low, long high) {
-  const auto v = number(t);
+  const auto v = numberOfText(t);
   if (!v || *v < low || *v > high)
     fail(what + " must be a number from " + std::to_string(low) + " to " + std::to_string(high) +
          ", not '" + t + "'");
@@ -116,7 +107,7 @@ std::optional<uint8_t> variableOf(const std::string& t, bool plainAllowed) {
     s = s.substr(1);
   else if (!plainAllowed)
     return std::nullopt;
-  const auto v = number(s);
+  const auto v = numberOfText(s);
   if (!v || *v < 0 || *v > 127) return std::nullopt;
   return static_cast<uint8_t>(*v);
 }
@@ -223,7 +214,7 @@ class Compiler {
   }
   RecordRef target() {
     const Token& t = next("a record number or a label");
-    if (const auto n = number(t.text)) {
+    if (const auto n = numberOfText(t.text)) {
       if (*n < 1 || *n > 65535) fail("a record number is from 1 to 65535");
       return static_cast<int>(*n);
     }
@@ -311,9 +302,16 @@ class Compiler {
 
 // ---- decompiling ----
 
-std::string quotedText(std::span<const uint8_t> bytes) {
+// A string operand in quotes, or nothing when a quote or a character that is not printable
+// would make the text read back differently.
+std::optional<std::string> quotedText(std::span<const uint8_t> bytes) {
+  constexpr uint8_t kFirstPrintable = 0x20;
+  constexpr uint8_t kLastPrintable = 0x7E;
   std::string s = "\"";
-  for (uint8_t b : bytes) s.push_back(static_cast<char>(b));
+  for (uint8_t b : bytes) {
+    if (b == '"' || b < kFirstPrintable || b > kLastPrintable) return std::nullopt;
+    s.push_back(static_cast<char>(b));
+  }
   return s + "\"";
 }
 
@@ -325,72 +323,70 @@ std::string hex(unsigned v) {
 
 // The readable form of one record's command, or nothing when its bytes do not fit the form
 // (then it is written as RECORD).
-std::optional<std::string> describe(uint8_t opcode, std::span<const uint8_t> a) {
+std::optional<std::string> describe(uint8_t code, std::span<const uint8_t> a) {
   const auto word = [&](std::size_t i) { return static_cast<unsigned>(a[i] | (a[i + 1] << 8)); };
   const auto stringArg = [&](const char* name) -> std::optional<std::string> {
     if (a.empty() || a.size() != 1u + a[0]) return std::nullopt;
-    const auto text = a.subspan(1);
-    if (std::any_of(text.begin(), text.end(),
-                    [](uint8_t c) { return c == '"' || c < 0x20 || c > 0x7E; }))
-      return std::nullopt;
-    return std::string(name) + " " + quotedText(text);
+    const std::optional<std::string> text = quotedText(a.subspan(1));
+    if (!text) return std::nullopt;
+    return std::string(name) + " " + *text;
   };
   const auto bare = [&](const char* name) -> std::optional<std::string> {
     if (!a.empty()) return std::nullopt;
     return std::string(name);
   };
   const auto numberArg = [&](std::size_t at) { return a.size() == at + 3 && a[at] == 0; };
-  switch (opcode) {
-    case 0x00:
-    case 0xFF:
+  switch (code) {
+    case opcode::kEnd:
+    case opcode::kEndAlt:
       return bare("END");
-    case 0x10:
+    case opcode::kNop:
       return bare("NOP");
-    case 0x03:
+    case opcode::kLoad:
       return stringArg("LOAD");
-    case 0x13:
+    case opcode::kChain:
       return stringArg("CHAIN");
-    case 0x20:
+    case opcode::kPreload:
       return stringArg("PRELOAD");
-    case 0x31:
+    case opcode::kRange:
       return stringArg("RANGE");
-    case 0x04:
+    case opcode::kPlay:
       return bare("PLAY");
-    case 0x21:
+    case opcode::kRestore:
       return bare("RESTORE");
-    case 0x22:
+    case opcode::kSwap:
       return bare("SWAP");
-    case 0x06:
+    case opcode::kKeyOn:
       return bare("KEYON");
-    case 0x07:
+    case opcode::kKeyOff:
       return bare("KEYOFF");
-    case 0x32:
+    case opcode::kExitKeyOn:
       return bare("EXITKEYON");
-    case 0x33:
+    case opcode::kExitKeyOff:
       return bare("EXITKEYOFF");
-    case 0x34:
+    case opcode::kQuitOn:
       return bare("QUITON");
-    case 0x35:
+    case opcode::kQuitOff:
       return bare("QUITOFF");
-    case 0x09:
+    case opcode::kGoto:
       if (!numberArg(0)) return std::nullopt;
       return "GOTO " + std::to_string(word(1));
-    case 0x0D:
+    case opcode::kSpeed:
       if (!numberArg(0)) return std::nullopt;
       return "SPEED " + std::to_string(word(1));
-    case 0x36:
-    case 0x37:
+    case opcode::kEnable:
+    case opcode::kDisable:
       if (!numberArg(0)) return std::nullopt;
-      return std::string(opcode == 0x36 ? "ENABLE " : "DISABLE ") +
+      return std::string(code == opcode::kEnable ? "ENABLE " : "DISABLE ") +
              (word(1) == 0xFF ? "ALL" : hex(word(1)));
-    case 0x08:
+    case opcode::kOnKey:
       if (a.size() != 5 || a[2] != 0) return std::nullopt;
       if (a[0] == 0)
         return "ONKEY " + (a[1] == 0xFF ? std::string("ANY") : hex(a[1])) + " GOTO " +
                std::to_string(word(3));
       if (a[0] != 1) return std::nullopt;  // the assembler writes kind 1 for events
       return "ONEVENT " + std::to_string(a[1]) + " GOTO " + std::to_string(word(3));
-    case 0x16: {
+    case opcode::kIf: {
       if (a.size() < 2 || comparisonText(a[1]).empty()) return std::nullopt;
       std::string value;
       std::size_t rest;
@@ -407,7 +403,7 @@ std::optional<std::string> describe(uint8_t opcode, std::span<const uint8_t> a) 
       return "IF V" + std::to_string(a[0]) + " " + comparisonText(a[1]) + " " + value + " GOTO " +
              std::to_string(word(rest + 1));
     }
-    case 0x0F: {
+    case opcode::kLet: {
       if (a.size() < 5 || a[0] % 2 || a[0] == 0 || a[1] > 2 || a[2] % 2) return std::nullopt;
       if ((a[1] == 0) != (a[2] == 0)) return std::nullopt;
       std::string second;
@@ -419,11 +415,9 @@ std::optional<std::string> describe(uint8_t opcode, std::span<const uint8_t> a) 
         second = std::to_string(word(5));
       } else {
         if (a.size() != 5u + a[4]) return std::nullopt;
-        const auto text = a.subspan(5);
-        if (std::any_of(text.begin(), text.end(),
-                        [](uint8_t c) { return c == '"' || c < 0x20 || c > 0x7E; }))
-          return std::nullopt;
-        second = quotedText(text);
+        const std::optional<std::string> text = quotedText(a.subspan(5));
+        if (!text) return std::nullopt;
+        second = *text;
       }
       std::string line = "LET V" + std::to_string(a[0] / 2) + " = ";
       if (a[1] == 0) return line + second;
@@ -453,15 +447,15 @@ std::variant<std::vector<uint8_t>, ScriptTextError> compileScript(std::string_vi
 std::string decompileScript(std::span<const uint8_t> bytes) {
   std::ostringstream out;
   std::size_t offset = 0;
-  for (unsigned record = 1; offset + 3 <= bytes.size(); ++record) {
+  for (unsigned record = 1; offset + kHeaderBytes <= bytes.size(); ++record) {
     const unsigned length = bytes[offset] | (bytes[offset + 1] << 8);
-    if (length < 3 || offset + length > bytes.size()) {
+    if (length < kHeaderBytes || offset + length > bytes.size()) {
       out << "# record " << record << " at offset " << offset << " has a length of " << length
           << ", which does not fit; the script ends here\n";
       return out.str();
     }
-    const uint8_t opcode = bytes[offset + 2];
-    const auto arguments = bytes.subspan(offset + 3, length - 3);
+    const uint8_t opcode = bytes[offset + kOpcodeOffset];
+    const auto arguments = bytes.subspan(offset + kHeaderBytes, length - kHeaderBytes);
     std::string line;
     if (const auto text = describe(opcode, arguments)) {
       line = *text;

@@ -19,6 +19,9 @@ constexpr uint32_t kSkipBase = 0x100;     // a skip item s skips 256 - s bytes
 constexpr uint8_t kNoShift = 0x50;        // shiftCode of a picture at its byte position
 constexpr uint8_t kPlaneRunCount = 0x7F;  // the count bits of a plane's value run
 constexpr uint8_t kAllPlanes = 0x0F;
+constexpr uint8_t kPlanes = 4;
+constexpr uint8_t kLastPlane = kPlanes - 1;
+constexpr uint16_t kPixelsPerByte = 8;
 
 // Rows are short: moves of whole 8-byte words beat the string instructions that compilers
 // pick for copies and fills of unknown length.
@@ -260,7 +263,7 @@ StreamStatus drawCodedRow(Projector& p, Input& in, PageWriter& page, uint32_t at
     } else {
       count = item;
       const uint32_t spanStart = at + accounted;
-      for (uint8_t plane = 0; plane < 4; ++plane) {
+      for (uint8_t plane = 0; plane < kPlanes; ++plane) {
         page.selectPlane(p, plane);
         if (drawSpanPlane(in, page, spanStart, count) == StreamStatus::Stop)
           return StreamStatus::Stop;
@@ -311,7 +314,7 @@ void decodeImagePlanes(Projector& p) {
   const Bank& bank = h.bank();
   const uint16_t record = h.currentImageRecord();
   const uint32_t end = recordEnd(bank, record);
-  for (uint16_t plane = 0; plane < 4; ++plane) {
+  for (uint16_t plane = 0; plane < kPlanes; ++plane) {
     h.setPlaneCounter(plane);
     const uint16_t chunk = h.imagePlanePtr();
     // A chunk length that leads outside the record ends the picture there.
@@ -320,7 +323,7 @@ void decodeImagePlanes(Projector& p) {
     h.setDecodeOutPtr(h.decodeTarget());
     h.setDecodeInPtr(static_cast<uint16_t>(chunk + image_record::kPlaneChunkHeader));
     decodePlaneRows(p, plane, end);
-    if (plane < 3) h.setImagePlanePtr(static_cast<uint16_t>(chunk + bank.word(chunk)));
+    if (plane < kLastPlane) h.setImagePlanePtr(static_cast<uint16_t>(chunk + bank.word(chunk)));
   }
 }
 
@@ -343,10 +346,10 @@ void decodeMaskPlanes(Projector& p) {
       const uint32_t written = decoded.outputEnd > target
                                    ? ScreenBuffer::fitting(target, decoded.outputEnd - target)
                                    : 0;
-      for (int plane = 1; plane < 4 && written > 0; ++plane)
+      for (int plane = 1; plane < kPlanes && written > 0; ++plane)
         std::memcpy(p.screenBuffer.plane(plane) + target, p.screenBuffer.plane(0) + target,
                     written);
-      h.setPlaneCounter(3);
+      h.setPlaneCounter(kLastPlane);
       h.setDecodeOutPtr(static_cast<uint16_t>(decoded.outputEnd));
       h.setDecodeInPtr(static_cast<uint16_t>(decoded.inputEnd));
     }
@@ -415,7 +418,8 @@ void drawDirectImage(Projector& p) {
     h.setImageX(0);
     h.setImageY(0);
   }
-  const auto firstRow = static_cast<uint16_t>(h.imageY() * kBytesPerRow + h.imageX() / 8);
+  const auto firstRow =
+      static_cast<uint16_t>(h.imageY() * kBytesPerRow + h.imageX() / kPixelsPerByte);
   PageWriter page(p.video, static_cast<uint32_t>(kBytesPerRow) * visibleRows(p.displayKind));
   Input in(bank, record + image_record::kData, recordEnd(bank, record));
 

@@ -11,6 +11,23 @@ namespace projector {
 
 struct Projector;
 
+// The numbers of the table's texts that the program shows.
+namespace message {
+inline constexpr uint16_t kFileNotFound = 1;
+inline constexpr uint16_t kNumberAndString = 9;
+inline constexpr uint16_t kBadLet = 10;
+inline constexpr uint16_t kStringTooLong = 11;
+inline constexpr uint16_t kFrameCountFixed = 16;
+inline constexpr uint16_t kCurrentFrameFixed = 22;
+inline constexpr uint16_t kSubtractTooBig = 24;
+inline constexpr uint16_t kSubtractString = 25;
+inline constexpr uint16_t kBadIf = 28;
+inline constexpr uint16_t kInvalidRange = 33;
+inline constexpr uint16_t kBadEnableKey = 34;
+inline constexpr uint16_t kBadDisableKey = 35;
+inline constexpr uint16_t kDefaultTiming = 36;
+}  // namespace message
+
 // Messages of this program beyond the 37 of the table. Numbers 37..255 are operating-system
 // error numbers without a text; they show an unknown-error text with their number.
 namespace own_message {
@@ -27,7 +44,6 @@ inline constexpr uint16_t kDeviceFailure = 0x200;
 
 inline constexpr uint8_t kMessageTextRow = 12;
 inline constexpr uint8_t kTextColour = 1;
-inline constexpr uint8_t kEscapeScan = 1;
 
 struct BandGeometry {
   uint16_t top;      // first pixel row of the band

@@ -10,14 +10,6 @@
 namespace projector {
 namespace {
 
-constexpr uint16_t kMessageNumberAndString = 9;
-constexpr uint16_t kMessageBadLet = 10;
-constexpr uint16_t kMessageStringTooLong = 11;
-constexpr uint16_t kMessageFrameCountFixed = 16;
-constexpr uint16_t kMessageCurrentFrameFixed = 22;
-constexpr uint16_t kMessageSubtractTooBig = 24;
-constexpr uint16_t kMessageSubtractString = 25;
-
 // LET arguments: target code, form, first operand code, second operand kind, second operand.
 constexpr std::size_t kTarget = 0;
 constexpr std::size_t kForm = 1;
@@ -112,12 +104,12 @@ void store(ScriptVariables& variables, int variable, const Value& v) {
 }
 
 void assign(Projector& p, const RecordArgs& args, int target) {
-  if (args.byte(kFirstOperand) != 0) reportError(p, kMessageNumberAndString);
+  if (args.byte(kFirstOperand) != 0) reportError(p, message::kNumberAndString);
   bool literal = false;
   const Value b = secondOperand(p, args, literal);
   if (b.isString && holdsNonZeroNumber(p.variables, target))
-    reportError(p, kMessageNumberAndString);
-  if (b.isString && b.length > ScriptVariables::kMaxString) reportError(p, kMessageStringTooLong);
+    reportError(p, message::kNumberAndString);
+  if (b.isString && b.length > ScriptVariables::kMaxString) reportError(p, message::kStringTooLong);
   store(p.variables, target, b);
 }
 
@@ -126,14 +118,14 @@ void addOrJoin(Projector& p, const RecordArgs& args, int target) {
   bool literal = false;
   const Value b = secondOperand(p, args, literal);
   if (!b.isString) {
-    if (a.isString) reportError(p, kMessageNumberAndString);
+    if (a.isString) reportError(p, message::kNumberAndString);
     p.variables.setNumber(target, static_cast<uint16_t>(a.number + b.number));
     return;
   }
   // Only a join with a literal looks at what the target held before.
-  if (literal && holdsNonZeroNumber(p.variables, target)) reportError(p, kMessageNumberAndString);
-  if (!a.isString) reportError(p, kMessageNumberAndString);
-  if (a.length + b.length > kMaxJoinedString) reportError(p, kMessageStringTooLong);
+  if (literal && holdsNonZeroNumber(p.variables, target)) reportError(p, message::kNumberAndString);
+  if (!a.isString) reportError(p, message::kNumberAndString);
+  if (a.length + b.length > kMaxJoinedString) reportError(p, message::kStringTooLong);
   storeString(p.variables, target, a, &b);
 }
 
@@ -141,8 +133,8 @@ void subtract(Projector& p, const RecordArgs& args, int target) {
   const Value a = valueOf(p.variables, namedVariable(p, args.byte(kFirstOperand)));
   bool literal = false;
   const Value b = secondOperand(p, args, literal);
-  if (a.isString || b.isString) reportError(p, kMessageSubtractString);
-  if (b.number > a.number) reportError(p, kMessageSubtractTooBig);
+  if (a.isString || b.isString) reportError(p, message::kSubtractString);
+  if (b.number > a.number) reportError(p, message::kSubtractTooBig);
   p.variables.setNumber(target, static_cast<uint16_t>(a.number - b.number));
 }
 
@@ -150,8 +142,8 @@ void subtract(Projector& p, const RecordArgs& args, int target) {
 
 void commandLet(Projector& p, const RecordArgs& args) {
   const uint8_t targetCode = args.byte(kTarget);
-  if (targetCode == kCurrentFrameCode) reportError(p, kMessageCurrentFrameFixed);
-  if (targetCode == kFrameCountCode) reportError(p, kMessageFrameCountFixed);
+  if (targetCode == kCurrentFrameCode) reportError(p, message::kCurrentFrameFixed);
+  if (targetCode == kFrameCountCode) reportError(p, message::kFrameCountFixed);
   const int target = namedVariable(p, targetCode);
   const bool mirrorsHeader = targetCode > kLastScriptVariableCode;
   if (mirrorsHeader) publishSequenceVariables(p);
@@ -167,7 +159,7 @@ void commandLet(Projector& p, const RecordArgs& args) {
       subtract(p, args, target);
       break;
     default:
-      reportError(p, kMessageBadLet);
+      reportError(p, message::kBadLet);
   }
 
   if (mirrorsHeader) applySequenceVariables(p);

@@ -2,10 +2,17 @@
 // The argument bytes of one show-script record (everything after its opcode), read with
 // bounds checks: a read past the record's end gives 0 and marks the arguments as short.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace projector {
+
+// A record: its length word (counting itself), its opcode, then its arguments.
+namespace script_record {
+inline constexpr std::size_t kOpcodeOffset = 2;
+inline constexpr std::size_t kHeaderBytes = 3;  // length word and opcode
+}  // namespace script_record
 
 class RecordArgs {
  public:

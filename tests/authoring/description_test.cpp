@@ -108,6 +108,8 @@ TEST_F(DescriptionTest, ErrorsNameTheLineAndWhatIsWrong) {
       {"pause 40 speed=2\n", 1, "no option 'speed'"},
       {"label TOOLONGLABEL\n", 1, "at most 7"},
       {"set tempo 300\n", 1, "tempo must be from 0 to 255"},
+      {"set tempo 0x1G\n", 1, "tempo must be a number, not '0x1G'"},
+      {"set tempo 0x\n", 1, "tempo must be a number"},
       {"# only a comment\n", 0, "no frames"},
       {"zoom 1 2 3 4 from 5 6 7 8\n", 1, "zoom is written"},
   };
