@@ -4,6 +4,10 @@ option(PROJECTOR_WERROR "Treat warnings as errors" ON)
 function(projector_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
     -Wno-sign-conversion)
+  # GCC 12 reports impossible overlaps inside std::string at -O3 (a known false positive).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(PROJECTOR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -42,7 +42,8 @@ The switches without dashes are the player's own; the options below are ours:
 )";
 }
 
-std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error) {
   CommandLine cl;
   std::vector<std::string> tailWords;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -131,7 +132,9 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         error = "--drive needs LETTER=DIR, such as D=/media/disk, not '" + v + "'";
         ok = false;
       }
-      if (ok) cl.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))), v.substr(2));
+      if (ok)
+        cl.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))),
+                               v.substr(2));
     } else if (name == "--aspect") {
       ok = flag(cl.aspect, true);
     } else if (name == "--no-aspect") {

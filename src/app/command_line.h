@@ -35,7 +35,8 @@ struct CommandLine {
 };
 
 // Parses argv[1..]; on an error returns nothing and sets `error`.
-std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
 std::string usageText();
 
 }  // namespace projector

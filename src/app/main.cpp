@@ -58,15 +58,18 @@ int run(const CommandLine& cl) {
     if (file.has_parent_path()) showFolder = file.parent_path();
     const std::string name = file.filename().string();
     if (!fitsEightDotThree(name))
-      return fail("--play needs a DOS 8.3 file name (at most 8 characters, a point, 3 more): " + name);
+      return fail("--play needs a DOS 8.3 file name (at most 8 characters, a point, 3 more): " +
+                  name);
     setup.playName = name;
   }
   if (cl.scriptFile) {
     std::vector<uint8_t> bytes;
-    if (!readFile(*cl.scriptFile, bytes)) return fail("cannot read the show-script file " + *cl.scriptFile);
+    if (!readFile(*cl.scriptFile, bytes))
+      return fail("cannot read the show-script file " + *cl.scriptFile);
     if (bytes.size() > kScriptAreaBytes)
-      return fail("the show-script file " + *cl.scriptFile + " has " + std::to_string(bytes.size()) +
-                  " bytes; the script area holds " + std::to_string(kScriptAreaBytes));
+      return fail("the show-script file " + *cl.scriptFile + " has " +
+                  std::to_string(bytes.size()) + " bytes; the script area holds " +
+                  std::to_string(kScriptAreaBytes));
     setup.scriptBytes = std::move(bytes);
   }
 
@@ -97,7 +100,8 @@ int run(const CommandLine& cl) {
     }
     headless = std::make_unique<HeadlessHost>(std::move(settings));
     recorder = std::make_unique<SpeakerRecorder>();
-    services = {headless.get(), headless.get(), headless.get(), recorder.get(), files.get(), headless.get()};
+    services = {headless.get(), headless.get(), headless.get(),
+                recorder.get(), files.get(),    headless.get()};
   } else {
 #ifdef PROJECTOR_HAVE_SDL
     DesktopSettings settings{cl.scale, cl.aspect, cl.fullscreen, cl.smooth, cl.mute};
@@ -111,7 +115,8 @@ int run(const CommandLine& cl) {
     services = desktop->services(*files);
 #else
     std::cout << "\r\nDemo requires VGA graphics\r\n" << std::flush;
-    std::cerr << "projector: this build has no desktop host; use --headless to run without a window\n";
+    std::cerr
+        << "projector: this build has no desktop host; use --headless to run without a window\n";
     return 253;
 #endif
   }
@@ -130,10 +135,12 @@ int run(const CommandLine& cl) {
   if (cl.dumpScreen) {
     const std::vector<uint8_t> indices = visibleIndices(p->video, p->displayKind);
     std::ofstream out(*cl.dumpScreen, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(indices.data()), static_cast<std::streamsize>(indices.size()));
+    out.write(reinterpret_cast<const char*>(indices.data()),
+              static_cast<std::streamsize>(indices.size()));
     written = written && static_cast<bool>(out);
   }
-  if (cl.screenshot) written = writeScreenshotPng(p->video, p->displayKind, *cl.screenshot) && written;
+  if (cl.screenshot)
+    written = writeScreenshotPng(p->video, p->displayKind, *cl.screenshot) && written;
   if (cl.audioFile && recorder) written = recorder->writeWav(*cl.audioFile, p->now()) && written;
   if (cl.statsFile) written = writeStatsJson(*p, status, *cl.statsFile) && written;
   if (!written) std::cerr << "projector: could not write every output file asked for\n";
@@ -152,7 +159,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl->version) {
-    std::cout << "projector " << "0.1.0" << "\n";
+    std::cout << "projector "
+              << "0.1.0"
+              << "\n";
     return 0;
   }
   return run(*cl);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -11,29 +10,28 @@
 
 #include "authoring/png_picture.h"
 #include "authoring/sequence_builder.h"
+#include "authoring/text_lines.h"
+#include "authoring/text_numbers.h"
+#include "display/palette.h"
 #include "sequence/clock.h"
 
 namespace projector::authoring {
 namespace {
 
-// The start palette of the VGA kind (6-bit DAC colours) and of the EGA kind (register values).
-constexpr std::array<DacColour, 16> kVgaColours = {{{0, 0, 0},    {63, 63, 63}, {42, 42, 42},
-                                                    {21, 21, 21}, {63, 0, 0},   {63, 31, 0},
-                                                    {63, 44, 0},  {63, 63, 0},  {46, 63, 0},
-                                                    {0, 63, 0},   {0, 48, 46},  {0, 36, 63},
-                                                    {0, 24, 63},  {0, 0, 63},   {29, 0, 44},
-                                                    {31, 0, 31}}};
-constexpr std::array<uint8_t, 16> kEgaRegisters = {0x00, 0x3F, 0x07, 0x38, 0x24, 0x34, 0x26, 0x36,
-                                                   0x16, 0x1A, 0x0B, 0x19, 0x09, 0x08, 0x28, 0x0C};
-
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void fail(const std::string& message) { throw Failure(message); }
+[[noreturn]] void fail(const std::string& message) {
+  throw Failure(message);
+}
 
-uint8_t to8(uint8_t v6) { return static_cast<uint8_t>((v6 << 2) | (v6 >> 4)); }
-uint8_t to6(uint8_t v8) { return static_cast<uint8_t>((v8 * 63 + 127) / 255); }
+uint8_t to8(uint8_t v6) {
+  return static_cast<uint8_t>((v6 << 2) | (v6 >> 4));
+}
+uint8_t to6(uint8_t v8) {
+  return static_cast<uint8_t>((v8 * 63 + 127) / 255);
+}
 
 // The EGA colour nearest to a DAC colour: each component in four levels, two bits each.
 uint8_t egaValueOf(const DacColour& c) {
@@ -51,10 +49,12 @@ struct Palette {
 
 Palette builtInVgaPalette() {
   Palette p;
-  for (int i = 0; i < 16; ++i) {
-    p.colours.dac[i] = kVgaColours[i];
-    p.colours.egaRegisters[i] = kEgaRegisters[i];
-    p.rgb[i] = {to8(kVgaColours[i].r), to8(kVgaColours[i].g), to8(kVgaColours[i].b)};
+  for (std::size_t i = 0; i < p.colours.dac.size(); ++i) {
+    const DacColour c{kVgaStartPalette[3 * i], kVgaStartPalette[3 * i + 1],
+                      kVgaStartPalette[3 * i + 2]};
+    p.colours.dac[i] = c;
+    p.colours.egaRegisters[i] = kEgaStartPalette[palette_record::kRegisters + i];
+    p.rgb[i] = {to8(c.r), to8(c.g), to8(c.b)};
   }
   return p;
 }
@@ -91,7 +91,8 @@ Statement tokenize(std::string_view line) {
       s.words.push_back(word);
       continue;
     }
-    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word.push_back(line[i++]);
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+      word.push_back(line[i++]);
     const auto eq = word.find('=');
     if (eq != std::string::npos && eq > 0) {
       s.options[word.substr(0, eq)] = word.substr(eq + 1);
@@ -103,28 +104,22 @@ Statement tokenize(std::string_view line) {
 }
 
 long parseInteger(const std::string& text, const std::string& what) {
-  std::string t = text;
+  std::string_view t = text;
   bool negative = false;
   if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
     negative = t[0] == '-';
-    t = t.substr(1);
+    t.remove_prefix(1);
   }
-  int base = 10;
-  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
-    base = 16;
-    t = t.substr(2);
-  }
-  long value = 0;
-  const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), value, base);
-  if (t.empty() || ec != std::errc() || ptr != t.data() + t.size())
-    fail(what + " must be a number, not '" + text + "'");
-  return negative ? -value : value;
+  const std::optional<long> value = numberOfText(t);
+  if (!value) fail(what + " must be a number, not '" + text + "'");
+  return negative ? -*value : *value;
 }
 
 long inRange(const std::string& text, const std::string& what, long low, long high) {
   const long v = parseInteger(text, what);
   if (v < low || v > high)
-    fail(what + " must be from " + std::to_string(low) + " to " + std::to_string(high) + ", not " + text);
+    fail(what + " must be from " + std::to_string(low) + " to " + std::to_string(high) + ", not " +
+         text);
   return v;
 }
 
@@ -139,32 +134,58 @@ class DescriptionBuilder {
     const std::string verb = s.words[0];
     options_ = &s.options;
     words_ = &s.words;
-    if (verb == "set") setting();
-    else if (verb == "palette") definePalette();
-    else if (verb == "picture") picture();
-    else if (verb == "direct") direct();
-    else if (verb == "colours" || verb == "colors") colours();
-    else if (verb == "show") pictureFrame(frame_kind::kPicture);
-    else if (verb == "overlay") pictureFrame(frame_kind::kPictureOverlapping);
-    else if (verb == "move") pictureFrame(frame_kind::kMovingObject);
-    else if (verb == "with") pictureFrame(frame_kind::kCompanion);
-    else if (verb == "save-region") pictureFrame(frame_kind::kSaveRegion);
-    else if (verb == "restore-region") pictureFrame(frame_kind::kRestoreRegion);
-    else if (verb == "dissolve") dissolveFrame();
-    else if (verb == "effect") effectFrame();
-    else if (verb == "clip") clipFrame(frame_kind::kClipWindow);
-    else if (verb == "clip-fixed") clipFrame(frame_kind::kClipWindowNoZoom);
-    else if (verb == "zoom") zoomFrames();
-    else if (verb == "pause") delayFrame(true);
-    else if (verb == "wait") delayFrame(false);
-    else if (verb == "set-palette") paletteFrame();
-    else if (verb == "tone") toneFrame();
-    else if (verb == "clicks") clicksFrame();
-    else if (verb == "silence") soundFrame(1, 0, 0);
-    else if (verb == "label") labelFrame();
-    else if (verb == "nothing") nothingFrame();
-    else if (verb == "entry") rawEntry();
-    else fail("unknown statement '" + verb + "'");
+    if (verb == "set")
+      setting();
+    else if (verb == "palette")
+      definePalette();
+    else if (verb == "picture")
+      picture();
+    else if (verb == "direct")
+      direct();
+    else if (verb == "colours" || verb == "colors")
+      colours();
+    else if (verb == "show")
+      pictureFrame(frame_kind::kPicture);
+    else if (verb == "overlay")
+      pictureFrame(frame_kind::kPictureOverlapping);
+    else if (verb == "move")
+      pictureFrame(frame_kind::kMovingObject);
+    else if (verb == "with")
+      pictureFrame(frame_kind::kCompanion);
+    else if (verb == "save-region")
+      pictureFrame(frame_kind::kSaveRegion);
+    else if (verb == "restore-region")
+      pictureFrame(frame_kind::kRestoreRegion);
+    else if (verb == "dissolve")
+      dissolveFrame();
+    else if (verb == "effect")
+      effectFrame();
+    else if (verb == "clip")
+      clipFrame(frame_kind::kClipWindow);
+    else if (verb == "clip-fixed")
+      clipFrame(frame_kind::kClipWindowNoZoom);
+    else if (verb == "zoom")
+      zoomFrames();
+    else if (verb == "pause")
+      delayFrame(true);
+    else if (verb == "wait")
+      delayFrame(false);
+    else if (verb == "set-palette")
+      paletteFrame();
+    else if (verb == "tone")
+      toneFrame();
+    else if (verb == "clicks")
+      clicksFrame();
+    else if (verb == "silence")
+      soundFrame(1, 0, 0);
+    else if (verb == "label")
+      labelFrame();
+    else if (verb == "nothing")
+      nothingFrame();
+    else if (verb == "entry")
+      rawEntry();
+    else
+      fail("unknown statement '" + verb + "'");
     for (const auto& [key, value] : s.options)
       if (!used_.count(key)) fail("'" + verb + "' takes no option '" + key + "'");
     used_.clear();
@@ -186,7 +207,8 @@ class DescriptionBuilder {
     return (*words_)[i];
   }
   void noMoreWords(std::size_t count) {
-    if (words_->size() > count) fail("'" + (*words_)[0] + "' has too many words: '" + (*words_)[count] + "'");
+    if (words_->size() > count)
+      fail("'" + (*words_)[0] + "' has too many words: '" + (*words_)[count] + "'");
   }
   std::optional<std::string> option(const std::string& key) {
     used_.insert({key, true});
@@ -200,7 +222,8 @@ class DescriptionBuilder {
   }
   const Palette& paletteNamed(const std::string& name) {
     const auto it = palettes_.find(name);
-    if (it == palettes_.end()) fail("no palette named '" + name + "' (define it with 'palette' first)");
+    if (it == palettes_.end())
+      fail("no palette named '" + name + "' (define it with 'palette' first)");
     return it->second;
   }
   const Image& imageNamed(const std::string& name) {
@@ -229,10 +252,13 @@ class DescriptionBuilder {
                                  : name == "dissolve8" ? std::span<uint8_t>(h.dissolvePatterns8())
                                                        : std::span<uint8_t>(h.dissolvePatterns4());
       for (std::size_t k = 0; k < count; ++k) {
-        const std::string& pattern = word(2 + k, std::to_string(count) + " patterns of 8 hex digits");
-        if (pattern.size() != 8) fail("a dissolve pattern is 8 hex digits (4 rows), not '" + pattern + "'");
+        const std::string& pattern =
+            word(2 + k, std::to_string(count) + " patterns of 8 hex digits");
+        if (pattern.size() != 8)
+          fail("a dissolve pattern is 8 hex digits (4 rows), not '" + pattern + "'");
         for (std::size_t row = 0; row < 4; ++row)
-          table[4 * k + row] = static_cast<uint8_t>(parseInteger("0x" + pattern.substr(2 * row, 2), "a pattern"));
+          table[4 * k + row] =
+              static_cast<uint8_t>(parseInteger("0x" + pattern.substr(2 * row, 2), "a pattern"));
       }
       return;
     }
@@ -248,14 +274,22 @@ class DescriptionBuilder {
     }
     noMoreWords(3);
     const std::string& value = word(2, "a value");
-    if (name == "tempo") h.setTempo(static_cast<uint8_t>(inRange(value, "tempo", 0, 255)));
-    else if (name == "user-byte") h.setUserByte(static_cast<uint8_t>(inRange(value, "user-byte", 0, 255)));
-    else if (name == "offset-x") h.setOffsetX(static_cast<int16_t>(inRange(value, "offset-x", -640, 640)));
-    else if (name == "offset-y") h.setOffsetY(static_cast<int16_t>(inRange(value, "offset-y", -480, 480)));
-    else if (name == "first") h.setFirstFrame(static_cast<uint16_t>(inRange(value, "first", 0, 65535)));
-    else if (name == "last") h.setLastFrame(static_cast<uint16_t>(inRange(value, "last", 0, 65535)));
-    else if (name == "present-disabled") h.setPresentDisabled(static_cast<uint8_t>(inRange(value, "present-disabled", 0, 1)));
-    else fail("unknown setting '" + name + "'");
+    if (name == "tempo")
+      h.setTempo(static_cast<uint8_t>(inRange(value, "tempo", 0, 255)));
+    else if (name == "user-byte")
+      h.setUserByte(static_cast<uint8_t>(inRange(value, "user-byte", 0, 255)));
+    else if (name == "offset-x")
+      h.setOffsetX(static_cast<int16_t>(inRange(value, "offset-x", -640, 640)));
+    else if (name == "offset-y")
+      h.setOffsetY(static_cast<int16_t>(inRange(value, "offset-y", -480, 480)));
+    else if (name == "first")
+      h.setFirstFrame(static_cast<uint16_t>(inRange(value, "first", 0, 65535)));
+    else if (name == "last")
+      h.setLastFrame(static_cast<uint16_t>(inRange(value, "last", 0, 65535)));
+    else if (name == "present-disabled")
+      h.setPresentDisabled(static_cast<uint8_t>(inRange(value, "present-disabled", 0, 1)));
+    else
+      fail("unknown setting '" + name + "'");
   }
 
   // palette NAME COLOUR x 16, each #RRGGBB (8 bits a component)
@@ -268,7 +302,8 @@ class DescriptionBuilder {
       const std::string& c = word(static_cast<std::size_t>(2 + i), "16 colours written #RRGGBB");
       if (c.size() != 7 || c[0] != '#') fail("a colour is written #RRGGBB, not '" + c + "'");
       const auto component = [&](int at) {
-        return static_cast<uint8_t>(parseInteger("0x" + c.substr(static_cast<std::size_t>(at), 2), "a colour"));
+        return static_cast<uint8_t>(
+            parseInteger("0x" + c.substr(static_cast<std::size_t>(at), 2), "a colour"));
       };
       p.rgb[i] = {component(1), component(3), component(5)};
       p.colours.dac[i] = {to6(p.rgb[i].r), to6(p.rgb[i].g), to6(p.rgb[i].b)};
@@ -283,7 +318,8 @@ class DescriptionBuilder {
     const std::string& file = word(2, "a PNG file");
     bool withMask = false;
     if (words_->size() > 3) {
-      if ((*words_)[3] != "mask") fail("'picture' takes the word 'mask' after its file, not '" + (*words_)[3] + "'");
+      if ((*words_)[3] != "mask")
+        fail("'picture' takes the word 'mask' after its file, not '" + (*words_)[3] + "'");
       withMask = true;
     }
     noMoreWords(4);
@@ -291,9 +327,12 @@ class DescriptionBuilder {
     if (key >= 0) withMask = true;
     const Palette& palette = paletteNamed(option("palette").value_or("vga"));
     const PngPicture png = readPicture(file, palette);
-    if (png.height > 255) fail(file + " has " + std::to_string(png.height) + " rows; a picture has at most 255 (use 'direct' for full screens)");
+    if (png.height > 255)
+      fail(file + " has " + std::to_string(png.height) +
+           " rows; a picture has at most 255 (use 'direct' for full screens)");
     const auto widthBytes = static_cast<uint16_t>((png.width + 7) / 8);
-    if (static_cast<long>(widthBytes) * png.height > 38400) fail(file + " is larger than one plane of the picture buffer");
+    if (static_cast<long>(widthBytes) * png.height > 38400)
+      fail(file + " is larger than one plane of the picture buffer");
     IndexedPicture pixels(widthBytes, static_cast<uint16_t>(png.height), 0);
     MaskPicture mask(widthBytes, static_cast<uint16_t>(png.height), false);
     for (int y = 0; y < png.height; ++y)
@@ -317,11 +356,14 @@ class DescriptionBuilder {
     const PngPicture png = readPicture(file, palette);
     const auto widthBytes = static_cast<uint16_t>((png.width + 7) / 8);
     if (widthBytes > 80) fail(file + " is wider than the screen (640 pixels)");
-    IndexedPicture pixels(widthBytes, static_cast<uint16_t>(png.height), IndexedPicture::kKeepPixel);
+    IndexedPicture pixels(widthBytes, static_cast<uint16_t>(png.height),
+                          IndexedPicture::kKeepPixel);
     for (int y = 0; y < png.height; ++y)
       for (int x = 0; x < png.width; ++x) {
         const uint8_t c = png.at(x, y);
-        pixels.set(x, y, (c == PngPicture::kTransparentPixel || c == keep) ? IndexedPicture::kKeepPixel : c);
+        pixels.set(
+            x, y,
+            (c == PngPicture::kTransparentPixel || c == keep) ? IndexedPicture::kKeepPixel : c);
       }
     defineImage(name, {builder_.addDirectPicture(pixels), true, false});
   }
@@ -349,16 +391,27 @@ class DescriptionBuilder {
     const auto x = static_cast<uint16_t>(inRange(word(firstWord + 1, "x and y"), "x", 0, 639));
     const auto y = static_cast<uint8_t>(inRange(word(firstWord + 2, "x and y"), "y", 0, 255));
     noMoreWords(firstWord + 3);
-    const long shift = numberOption("shift", 0, -7, 7);
-    builder_.addPicture(kind, record, x, y, delayOption(), shiftByteFor(static_cast<int>(shift)));
+    // An x between byte columns is the column to its left plus a right shift of the rows,
+    // which is how the player places pictures at any pixel; an explicit shift keeps x as given.
+    const bool shiftGiven = options_->count("shift") != 0;
+    long shift = numberOption("shift", 0, -7, 7);
+    uint16_t column = x;
+    if (!shiftGiven) {
+      shift = x % 8;
+      column = static_cast<uint16_t>(x - shift);
+    }
+    builder_.addPicture(kind, record, column, y, delayOption(),
+                        shiftByteFor(static_cast<int>(shift)));
   }
   void pictureFrame(uint8_t kind) { pictureFrameOfKind(kind, 1); }
 
   // dissolve NAME X Y steps=10|8|4 [delay=D]
   void dissolveFrame() {
     const long steps = numberOption("steps", 10, 4, 10);
-    const uint8_t kind = steps == 10 ? frame_kind::kDissolve10 : steps == 8 ? frame_kind::kDissolve8
-                       : steps == 4 ? frame_kind::kDissolve4 : 0;
+    const uint8_t kind = steps == 10  ? frame_kind::kDissolve10
+                         : steps == 8 ? frame_kind::kDissolve8
+                         : steps == 4 ? frame_kind::kDissolve4
+                                      : 0;
     if (kind == 0) fail("a dissolve has 10, 8 or 4 steps");
     pictureFrame(kind);
   }
@@ -374,11 +427,16 @@ class DescriptionBuilder {
   };
   Rect rectAt(std::size_t at) {
     Rect r{};
-    r.left = static_cast<uint16_t>(inRange(word(at, "left, right, top and bottom"), "left", 0, 639));
-    r.right = static_cast<uint16_t>(inRange(word(at + 1, "left, right, top and bottom"), "right", 0, 639));
-    r.top = static_cast<uint16_t>(inRange(word(at + 2, "left, right, top and bottom"), "top", 0, 511));
-    r.bottom = static_cast<uint16_t>(inRange(word(at + 3, "left, right, top and bottom"), "bottom", 0, 511));
-    if (r.right < r.left || r.bottom < r.top) fail("a rectangle's right and bottom must not lie before its left and top");
+    r.left =
+        static_cast<uint16_t>(inRange(word(at, "left, right, top and bottom"), "left", 0, 639));
+    r.right = static_cast<uint16_t>(
+        inRange(word(at + 1, "left, right, top and bottom"), "right", 0, 639));
+    r.top =
+        static_cast<uint16_t>(inRange(word(at + 2, "left, right, top and bottom"), "top", 0, 511));
+    r.bottom = static_cast<uint16_t>(
+        inRange(word(at + 3, "left, right, top and bottom"), "bottom", 0, 511));
+    if (r.right < r.left || r.bottom < r.top)
+      fail("a rectangle's right and bottom must not lie before its left and top");
     return r;
   }
 
@@ -392,7 +450,8 @@ class DescriptionBuilder {
   // clip window in force before the effect and restores it from there.
   void zoomFrames() {
     const Rect from = rectAt(1);
-    if (word(5, "'to' and a second rectangle") != "to") fail("zoom is written: zoom L R T B to L R T B");
+    if (word(5, "'to' and a second rectangle") != "to")
+      fail("zoom is written: zoom L R T B to L R T B");
     const Rect to = rectAt(6);
     noMoreWords(10);
     builder_.addClipWindow(from.left, from.right, from.top, from.bottom);
@@ -403,25 +462,31 @@ class DescriptionBuilder {
   void delayFrame(bool pause) {
     const auto d = static_cast<uint8_t>(inRange(word(1, "a delay (0..255)"), "delay", 0, 255));
     noMoreWords(2);
-    if (pause) builder_.addPause(d);
-    else builder_.addWait(d);
+    if (pause)
+      builder_.addPause(d);
+    else
+      builder_.addWait(d);
   }
 
   void paletteFrame() {
     const Image& image = imageNamed(word(1, "a palette name"));
-    if (!image.palette) fail("'" + (*words_)[1] + "' is not a palette record (make one with 'colours')");
+    if (!image.palette)
+      fail("'" + (*words_)[1] + "' is not a palette record (make one with 'colours')");
     noMoreWords(2);
     builder_.addPaletteFrame(image.record, delayOption());
   }
 
-  void soundFrame(uint8_t kind, uint16_t arg1, uint16_t arg2) { builder_.addSound(kind, arg1, arg2, 0); }
+  void soundFrame(uint8_t kind, uint16_t arg1, uint16_t arg2) {
+    builder_.addSound(kind, arg1, arg2, 0);
+  }
 
   // tone HZ MS: the divisor of the pitch and the length value whose tick count is nearest.
   void toneFrame() {
     const long hz = inRange(word(1, "a pitch in Hz and a length in ms"), "pitch", 19, 20000);
     const long ms = inRange(word(2, "a length in ms"), "length", 1, 14000);
     noMoreWords(3);
-    const auto divisor = static_cast<uint16_t>(std::lround(static_cast<double>(kTimerHz) / static_cast<double>(hz)));
+    const auto divisor =
+        static_cast<uint16_t>(std::lround(static_cast<double>(kTimerHz) / static_cast<double>(hz)));
     const double tickMs = 1000.0 * kTimerTicksPerBiosTick / static_cast<double>(kTimerHz);
     const long ticks = std::clamp(std::lround(static_cast<double>(ms) / tickMs), 1L, 255L);
     // ticks = length * 10 div 18, so the smallest length giving that count:
@@ -430,7 +495,8 @@ class DescriptionBuilder {
   }
 
   void clicksFrame() {
-    const auto pattern = static_cast<uint8_t>(inRange(word(1, "a click pattern 2..5"), "click pattern", 2, 5));
+    const auto pattern =
+        static_cast<uint8_t>(inRange(word(1, "a click pattern 2..5"), "click pattern", 2, 5));
     noMoreWords(2);
     soundFrame(pattern, 0, 0);
   }
@@ -472,17 +538,12 @@ std::variant<std::vector<uint8_t>, DescriptionError> buildSequenceFromDescriptio
     std::string_view text, const std::filesystem::path& baseDir) {
   DescriptionBuilder builder(baseDir);
   int lineNumber = 0;
-  std::size_t start = 0;
   try {
-    while (start <= text.size()) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      std::string_view line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      ++lineNumber;
+    forEachLine(text, [&](int number, std::string_view line) {
+      lineNumber = number;
       Statement s = tokenize(line);
       builder.statement(s);
-      start = end + 1;
-    }
+    });
     lineNumber = 0;
     return builder.finish();
   } catch (const Failure& failure) {

@@ -30,8 +30,8 @@ struct PngReadState {
 
 }  // namespace
 
-std::optional<PngPicture> readPngPicture(const std::string& path, const std::array<Rgb8, 16>& palette,
-                                         std::string& error) {
+std::optional<PngPicture> readPngPicture(const std::string& path,
+                                         const std::array<Rgb8, 16>& palette, std::string& error) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) {
     error = "cannot open " + path;
@@ -99,14 +99,16 @@ std::optional<PngPicture> readPngPicture(const std::string& path, const std::arr
           colour = PngPicture::kTransparentPixel;
         } else if (index > 15) {
           error = path + ": an indexed picture may use colour indices 0 to 15 only (pixel " +
-                  std::to_string(x) + "," + std::to_string(y) + " uses " + std::to_string(index) + ")";
+                  std::to_string(x) + "," + std::to_string(y) + " uses " + std::to_string(index) +
+                  ")";
           return std::nullopt;
         } else {
           colour = index;
         }
       } else {
         const png_byte* px = &rows[y][x * 4];
-        colour = px[3] < 128 ? PngPicture::kTransparentPixel : nearest(palette, px[0], px[1], px[2]);
+        colour =
+            px[3] < 128 ? PngPicture::kTransparentPixel : nearest(palette, px[0], px[1], px[2]);
       }
       picture.pixels[static_cast<std::size_t>(y) * width + x] = colour;
     }

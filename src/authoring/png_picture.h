@@ -26,7 +26,7 @@ struct PngPicture {
 
 // Reads a PNG. `palette` maps RGB pictures; indexed pictures use their own indices. On failure
 // returns nothing and sets `error`.
-std::optional<PngPicture> readPngPicture(const std::string& path, const std::array<Rgb8, 16>& palette,
-                                         std::string& error);
+std::optional<PngPicture> readPngPicture(const std::string& path,
+                                         const std::array<Rgb8, 16>& palette, std::string& error);
 
 }  // namespace projector::authoring

@@ -4,11 +4,13 @@
 #include <stdexcept>
 
 #include "script/opcodes.h"
+#include "script/record_args.h"
 
 namespace projector {
 namespace {
 
-constexpr std::size_t kRecordHeaderBytes = 3;  // length word and opcode
+using script_record::kHeaderBytes;
+using script_record::kOpcodeOffset;
 constexpr std::size_t kMaxStringOperand = std::numeric_limits<uint8_t>::max();
 constexpr uint8_t kNumberTag = 0;
 constexpr uint8_t kVariableFollows = 1;
@@ -205,15 +207,15 @@ std::optional<std::vector<uint8_t>> ScriptAssembler::assemble(std::string& error
   std::vector<uint8_t> out;
   for (std::size_t n = 0; n < records_.size(); ++n) {
     const Record& r = records_[n];
-    const std::size_t length = kRecordHeaderBytes + r.arguments.size();
+    const std::size_t length = kHeaderBytes + r.arguments.size();
     if (length > std::numeric_limits<uint16_t>::max()) {
       error = "record " + std::to_string(n + 1) + " is longer than its length word can say";
       return std::nullopt;
     }
     const std::size_t start = out.size();
-    out.resize(start + kRecordHeaderBytes);
+    out.resize(start + kHeaderBytes);
     putWord(out, start, static_cast<uint16_t>(length));
-    out[start + 2] = r.opcode;
+    out[start + kOpcodeOffset] = r.opcode;
     out.insert(out.end(), r.arguments.begin(), r.arguments.end());
     for (const Fixup& f : r.fixups) {
       const auto found = labels_.find(f.label);
@@ -221,7 +223,7 @@ std::optional<std::vector<uint8_t>> ScriptAssembler::assemble(std::string& error
         error = "record " + std::to_string(n + 1) + ": unknown label \"" + f.label + "\"";
         return std::nullopt;
       }
-      putWord(out, start + kRecordHeaderBytes + f.offset, found->second);
+      putWord(out, start + kHeaderBytes + f.offset, found->second);
     }
   }
   return out;

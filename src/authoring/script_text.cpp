@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <map>
 #include <optional>
 #include <set>
@@ -10,15 +9,23 @@
 #include <stdexcept>
 
 #include "authoring/script_assembler.h"
+#include "authoring/text_lines.h"
+#include "authoring/text_numbers.h"
 #include "script/opcodes.h"
+#include "script/record_args.h"
 
 namespace projector::authoring {
 namespace {
 
+using script_record::kHeaderBytes;
+using script_record::kOpcodeOffset;
+
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-[[noreturn]] void fail(const std::string& message) { throw Failure(message); }
+[[noreturn]] void fail(const std::string& message) {
+  throw Failure(message);
+}
 
 const std::map<std::string, Cmp> kComparisons = {{"=", Cmp::Eq},  {"==", Cmp::Eq}, {"<=", Cmp::Le},
                                                  {"<", Cmp::Lt},  {">=", Cmp::Ge}, {">", Cmp::Gt},
@@ -26,18 +33,25 @@ const std::map<std::string, Cmp> kComparisons = {{"=", Cmp::Eq},  {"==", Cmp::Eq
 
 std::string comparisonText(uint8_t code) {
   switch (static_cast<Cmp>(code)) {
-    case Cmp::Eq: return "=";
-    case Cmp::Le: return "<=";
-    case Cmp::Lt: return "<";
-    case Cmp::Ge: return ">=";
-    case Cmp::Gt: return ">";
-    case Cmp::Ne: return "<>";
+    case Cmp::Eq:
+      return "=";
+    case Cmp::Le:
+      return "<=";
+    case Cmp::Lt:
+      return "<";
+    case Cmp::Ge:
+      return ">=";
+    case Cmp::Gt:
+      return ">";
+    case Cmp::Ne:
+      return "<>";
   }
   return "";
 }
 
 std::string upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return s;
 }
 
@@ -62,13 +76,15 @@ std::vector<Token> tokenize(std::string_view line) {
     // Comparison and arithmetic signs stand alone even when written without blanks.
     static const std::string kSigns = "=<>!+-";
     std::string word;
-    if (kSigns.find(line[i]) != std::string::npos && !(line[i] == '-' && i + 1 < line.size() &&
-                                                       std::isdigit(static_cast<unsigned char>(line[i + 1])) &&
-                                                       !tokens.empty() && tokens.back().text != "V")) {
-      while (i < line.size() && kSigns.find(line[i]) != std::string::npos && word.size() < 2) word.push_back(line[i++]);
+    if (kSigns.find(line[i]) != std::string::npos &&
+        !(line[i] == '-' && i + 1 < line.size() &&
+          std::isdigit(static_cast<unsigned char>(line[i + 1])) && !tokens.empty() &&
+          tokens.back().text != "V")) {
+      while (i < line.size() && kSigns.find(line[i]) != std::string::npos && word.size() < 2)
+        word.push_back(line[i++]);
     } else {
-      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '"' &&
-             std::string("=<>!+").find(line[i]) == std::string::npos)
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) &&
+             line[i] != '"' && std::string("=<>!+").find(line[i]) == std::string::npos)
         word.push_back(line[i++]);
     }
     tokens.push_back({word, false});
@@ -76,32 +92,22 @@ std::vector<Token> tokenize(std::string_view line) {
   return tokens;
 }
 
-std::optional<long> number(const std::string& t) {
-  std::string s = t;
-  int base = 10;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s = s.substr(2);
-  }
-  long v = 0;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-  if (s.empty() || ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
 long numberIn(const std::string& t, const std::string& what, long low, long high) {
-  const auto v = number(t);
+  const auto v = numberOfText(t);
   if (!v || *v < low || *v > high)
-    fail(what + " must be a number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" + t + "'");
+    fail(what + " must be a number from " + std::to_string(low) + " to " + std::to_string(high) +
+         ", not '" + t + "'");
   return *v;
 }
 
 // A variable: V5 (or plain 5 where only a variable can stand).
 std::optional<uint8_t> variableOf(const std::string& t, bool plainAllowed) {
   std::string s = upper(t);
-  if (!s.empty() && s[0] == 'V') s = s.substr(1);
-  else if (!plainAllowed) return std::nullopt;
-  const auto v = number(s);
+  if (!s.empty() && s[0] == 'V')
+    s = s.substr(1);
+  else if (!plainAllowed)
+    return std::nullopt;
+  const auto v = numberOfText(s);
   if (!v || *v < 0 || *v > 127) return std::nullopt;
   return static_cast<uint8_t>(*v);
 }
@@ -123,31 +129,56 @@ class Compiler {
       if (at_ == tokens_.size()) return;
     }
     const std::string command = upper(next("a command").text);
-    if (command == "NOP") s_.nop();
-    else if (command == "END") s_.end();
-    else if (command == "LOAD") s_.load(quoted("a file name"));
-    else if (command == "CHAIN") s_.chain(quoted("a file name"));
-    else if (command == "PRELOAD") s_.preload(quoted("a file name"));
-    else if (command == "RANGE") s_.range(quoted("a label"));
-    else if (command == "PLAY") s_.play();
-    else if (command == "RESTORE") s_.restore();
-    else if (command == "SWAP") s_.swap();
-    else if (command == "GOTO") s_.goTo(target());
-    else if (command == "KEYON") s_.keyOn();
-    else if (command == "KEYOFF") s_.keyOff();
-    else if (command == "EXITKEYON") s_.exitKeyOn();
-    else if (command == "EXITKEYOFF") s_.exitKeyOff();
-    else if (command == "QUITON") s_.quitOn();
-    else if (command == "QUITOFF") s_.quitOff();
-    else if (command == "ENABLE") s_.enable(key());
-    else if (command == "DISABLE") s_.disable(key());
-    else if (command == "SPEED") s_.speed(static_cast<uint16_t>(numberIn(next("a value").text, "SPEED", 0, 65535)));
-    else if (command == "ONKEY") onKey();
-    else if (command == "ONEVENT") onEvent();
-    else if (command == "IF") ifCommand();
-    else if (command == "LET") let();
-    else if (command == "RECORD") raw();
-    else fail("unknown command '" + tokens_[at_ - 1].text + "'");
+    if (command == "NOP")
+      s_.nop();
+    else if (command == "END")
+      s_.end();
+    else if (command == "LOAD")
+      s_.load(quoted("a file name"));
+    else if (command == "CHAIN")
+      s_.chain(quoted("a file name"));
+    else if (command == "PRELOAD")
+      s_.preload(quoted("a file name"));
+    else if (command == "RANGE")
+      s_.range(quoted("a label"));
+    else if (command == "PLAY")
+      s_.play();
+    else if (command == "RESTORE")
+      s_.restore();
+    else if (command == "SWAP")
+      s_.swap();
+    else if (command == "GOTO")
+      s_.goTo(target());
+    else if (command == "KEYON")
+      s_.keyOn();
+    else if (command == "KEYOFF")
+      s_.keyOff();
+    else if (command == "EXITKEYON")
+      s_.exitKeyOn();
+    else if (command == "EXITKEYOFF")
+      s_.exitKeyOff();
+    else if (command == "QUITON")
+      s_.quitOn();
+    else if (command == "QUITOFF")
+      s_.quitOff();
+    else if (command == "ENABLE")
+      s_.enable(key());
+    else if (command == "DISABLE")
+      s_.disable(key());
+    else if (command == "SPEED")
+      s_.speed(static_cast<uint16_t>(numberIn(next("a value").text, "SPEED", 0, 65535)));
+    else if (command == "ONKEY")
+      onKey();
+    else if (command == "ONEVENT")
+      onEvent();
+    else if (command == "IF")
+      ifCommand();
+    else if (command == "LET")
+      let();
+    else if (command == "RECORD")
+      raw();
+    else
+      fail("unknown command '" + tokens_[at_ - 1].text + "'");
     if (at_ < tokens_.size()) fail("unexpected '" + tokens_[at_].text + "' after the command");
   }
 
@@ -183,7 +214,7 @@ class Compiler {
   }
   RecordRef target() {
     const Token& t = next("a record number or a label");
-    if (const auto n = number(t.text)) {
+    if (const auto n = numberOfText(t.text)) {
       if (*n < 1 || *n > 65535) fail("a record number is from 1 to 65535");
       return static_cast<int>(*n);
     }
@@ -206,7 +237,8 @@ class Compiler {
     s_.onKey(k, target());
   }
   void onEvent() {
-    const auto code = static_cast<uint8_t>(numberIn(next("an event code").text, "an event code", 0, 255));
+    const auto code =
+        static_cast<uint8_t>(numberIn(next("an event code").text, "an event code", 0, 255));
     expectWord("GOTO");
     s_.onEvent(code, target());
   }
@@ -221,8 +253,11 @@ class Compiler {
     std::optional<uint8_t> other = variableOf(value, false);
     expectWord("GOTO");
     const RecordRef to = target();
-    if (other) s_.ifVars(*variable, cmp->second, *other, to);
-    else s_.ifVar(*variable, cmp->second, static_cast<uint16_t>(numberIn(value, "the value", 0, 65535)), to);
+    if (other)
+      s_.ifVars(*variable, cmp->second, *other, to);
+    else
+      s_.ifVar(*variable, cmp->second,
+               static_cast<uint16_t>(numberIn(value, "the value", 0, 65535)), to);
   }
   ScriptAssembler::Operand operand() {
     const Token& t = next("a number, a \"string\" or a variable");
@@ -241,16 +276,19 @@ class Compiler {
       return;
     }
     const std::string sign = next("+ or -").text;
-    if (sign != "+" && sign != "-") fail("LET joins with + or subtracts with -, not '" + sign + "'");
+    if (sign != "+" && sign != "-")
+      fail("LET joins with + or subtracts with -, not '" + sign + "'");
     if (first.kind != ScriptAssembler::Operand::Kind::kVariable)
       fail("the first operand of + or - is a variable, such as V5");
     const auto a = static_cast<uint8_t>(first.number);
-    s_.let(*target, sign == "+" ? ScriptAssembler::add(a, operand()) : ScriptAssembler::subtract(a, operand()));
+    s_.let(*target, sign == "+" ? ScriptAssembler::add(a, operand())
+                                : ScriptAssembler::subtract(a, operand()));
   }
   void raw() {
     const auto opcode = static_cast<uint8_t>(numberIn(next("an opcode").text, "an opcode", 0, 255));
     std::vector<uint8_t> arguments;
-    while (at_ < tokens_.size()) arguments.push_back(static_cast<uint8_t>(numberIn(tokens_[at_++].text, "a byte", 0, 255)));
+    while (at_ < tokens_.size())
+      arguments.push_back(static_cast<uint8_t>(numberIn(tokens_[at_++].text, "a byte", 0, 255)));
     s_.record(opcode, std::move(arguments));
   }
 
@@ -264,9 +302,16 @@ class Compiler {
 
 // ---- decompiling ----
 
-std::string quotedText(std::span<const uint8_t> bytes) {
+// A string operand in quotes, or nothing when a quote or a character that is not printable
+// would make the text read back differently.
+std::optional<std::string> quotedText(std::span<const uint8_t> bytes) {
+  constexpr uint8_t kFirstPrintable = 0x20;
+  constexpr uint8_t kLastPrintable = 0x7E;
   std::string s = "\"";
-  for (uint8_t b : bytes) s.push_back(static_cast<char>(b));
+  for (uint8_t b : bytes) {
+    if (b == '"' || b < kFirstPrintable || b > kLastPrintable) return std::nullopt;
+    s.push_back(static_cast<char>(b));
+  }
   return s + "\"";
 }
 
@@ -278,51 +323,70 @@ std::string hex(unsigned v) {
 
 // The readable form of one record's command, or nothing when its bytes do not fit the form
 // (then it is written as RECORD).
-std::optional<std::string> describe(uint8_t opcode, std::span<const uint8_t> a) {
+std::optional<std::string> describe(uint8_t code, std::span<const uint8_t> a) {
   const auto word = [&](std::size_t i) { return static_cast<unsigned>(a[i] | (a[i + 1] << 8)); };
   const auto stringArg = [&](const char* name) -> std::optional<std::string> {
     if (a.empty() || a.size() != 1u + a[0]) return std::nullopt;
-    const auto text = a.subspan(1);
-    if (std::any_of(text.begin(), text.end(), [](uint8_t c) { return c == '"' || c < 0x20 || c > 0x7E; }))
-      return std::nullopt;
-    return std::string(name) + " " + quotedText(text);
+    const std::optional<std::string> text = quotedText(a.subspan(1));
+    if (!text) return std::nullopt;
+    return std::string(name) + " " + *text;
   };
   const auto bare = [&](const char* name) -> std::optional<std::string> {
     if (!a.empty()) return std::nullopt;
     return std::string(name);
   };
   const auto numberArg = [&](std::size_t at) { return a.size() == at + 3 && a[at] == 0; };
-  switch (opcode) {
-    case 0x00: case 0xFF: return bare("END");
-    case 0x10: return bare("NOP");
-    case 0x03: return stringArg("LOAD");
-    case 0x13: return stringArg("CHAIN");
-    case 0x20: return stringArg("PRELOAD");
-    case 0x31: return stringArg("RANGE");
-    case 0x04: return bare("PLAY");
-    case 0x21: return bare("RESTORE");
-    case 0x22: return bare("SWAP");
-    case 0x06: return bare("KEYON");
-    case 0x07: return bare("KEYOFF");
-    case 0x32: return bare("EXITKEYON");
-    case 0x33: return bare("EXITKEYOFF");
-    case 0x34: return bare("QUITON");
-    case 0x35: return bare("QUITOFF");
-    case 0x09:
+  switch (code) {
+    case opcode::kEnd:
+    case opcode::kEndAlt:
+      return bare("END");
+    case opcode::kNop:
+      return bare("NOP");
+    case opcode::kLoad:
+      return stringArg("LOAD");
+    case opcode::kChain:
+      return stringArg("CHAIN");
+    case opcode::kPreload:
+      return stringArg("PRELOAD");
+    case opcode::kRange:
+      return stringArg("RANGE");
+    case opcode::kPlay:
+      return bare("PLAY");
+    case opcode::kRestore:
+      return bare("RESTORE");
+    case opcode::kSwap:
+      return bare("SWAP");
+    case opcode::kKeyOn:
+      return bare("KEYON");
+    case opcode::kKeyOff:
+      return bare("KEYOFF");
+    case opcode::kExitKeyOn:
+      return bare("EXITKEYON");
+    case opcode::kExitKeyOff:
+      return bare("EXITKEYOFF");
+    case opcode::kQuitOn:
+      return bare("QUITON");
+    case opcode::kQuitOff:
+      return bare("QUITOFF");
+    case opcode::kGoto:
       if (!numberArg(0)) return std::nullopt;
       return "GOTO " + std::to_string(word(1));
-    case 0x0D:
+    case opcode::kSpeed:
       if (!numberArg(0)) return std::nullopt;
       return "SPEED " + std::to_string(word(1));
-    case 0x36: case 0x37:
+    case opcode::kEnable:
+    case opcode::kDisable:
       if (!numberArg(0)) return std::nullopt;
-      return std::string(opcode == 0x36 ? "ENABLE " : "DISABLE ") + (word(1) == 0xFF ? "ALL" : hex(word(1)));
-    case 0x08:
+      return std::string(code == opcode::kEnable ? "ENABLE " : "DISABLE ") +
+             (word(1) == 0xFF ? "ALL" : hex(word(1)));
+    case opcode::kOnKey:
       if (a.size() != 5 || a[2] != 0) return std::nullopt;
-      if (a[0] == 0) return "ONKEY " + (a[1] == 0xFF ? std::string("ANY") : hex(a[1])) + " GOTO " + std::to_string(word(3));
+      if (a[0] == 0)
+        return "ONKEY " + (a[1] == 0xFF ? std::string("ANY") : hex(a[1])) + " GOTO " +
+               std::to_string(word(3));
       if (a[0] != 1) return std::nullopt;  // the assembler writes kind 1 for events
       return "ONEVENT " + std::to_string(a[1]) + " GOTO " + std::to_string(word(3));
-    case 0x16: {
+    case opcode::kIf: {
       if (a.size() < 2 || comparisonText(a[1]).empty()) return std::nullopt;
       std::string value;
       std::size_t rest;
@@ -339,7 +403,7 @@ std::optional<std::string> describe(uint8_t opcode, std::span<const uint8_t> a) 
       return "IF V" + std::to_string(a[0]) + " " + comparisonText(a[1]) + " " + value + " GOTO " +
              std::to_string(word(rest + 1));
     }
-    case 0x0F: {
+    case opcode::kLet: {
       if (a.size() < 5 || a[0] % 2 || a[0] == 0 || a[1] > 2 || a[2] % 2) return std::nullopt;
       if ((a[1] == 0) != (a[2] == 0)) return std::nullopt;
       std::string second;
@@ -351,10 +415,9 @@ std::optional<std::string> describe(uint8_t opcode, std::span<const uint8_t> a) 
         second = std::to_string(word(5));
       } else {
         if (a.size() != 5u + a[4]) return std::nullopt;
-        const auto text = a.subspan(5);
-        if (std::any_of(text.begin(), text.end(), [](uint8_t c) { return c == '"' || c < 0x20 || c > 0x7E; }))
-          return std::nullopt;
-        second = quotedText(text);
+        const std::optional<std::string> text = quotedText(a.subspan(5));
+        if (!text) return std::nullopt;
+        second = *text;
       }
       std::string line = "LET V" + std::to_string(a[0] / 2) + " = ";
       if (a[1] == 0) return line + second;
@@ -370,16 +433,11 @@ std::optional<std::string> describe(uint8_t opcode, std::span<const uint8_t> a) 
 std::variant<std::vector<uint8_t>, ScriptTextError> compileScript(std::string_view text) {
   Compiler compiler;
   int number = 0;
-  std::size_t start = 0;
   try {
-    while (start <= text.size()) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      std::string_view line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      ++number;
-      compiler.line(number, tokenize(line));
-      start = end + 1;
-    }
+    forEachLine(text, [&](int lineNumber, std::string_view line) {
+      number = lineNumber;
+      compiler.line(lineNumber, tokenize(line));
+    });
     return compiler.finish();
   } catch (const Failure& f) {
     return ScriptTextError{compiler.lineNumber() > 0 ? compiler.lineNumber() : number, f.what()};
@@ -389,21 +447,24 @@ std::variant<std::vector<uint8_t>, ScriptTextError> compileScript(std::string_vi
 std::string decompileScript(std::span<const uint8_t> bytes) {
   std::ostringstream out;
   std::size_t offset = 0;
-  for (unsigned record = 1; offset + 3 <= bytes.size(); ++record) {
+  for (unsigned record = 1; offset + kHeaderBytes <= bytes.size(); ++record) {
     const unsigned length = bytes[offset] | (bytes[offset + 1] << 8);
-    if (length < 3 || offset + length > bytes.size()) {
+    if (length < kHeaderBytes || offset + length > bytes.size()) {
       out << "# record " << record << " at offset " << offset << " has a length of " << length
           << ", which does not fit; the script ends here\n";
       return out.str();
     }
-    const uint8_t opcode = bytes[offset + 2];
-    const auto arguments = bytes.subspan(offset + 3, length - 3);
+    const uint8_t opcode = bytes[offset + kOpcodeOffset];
+    const auto arguments = bytes.subspan(offset + kHeaderBytes, length - kHeaderBytes);
     std::string line;
     if (const auto text = describe(opcode, arguments)) {
       line = *text;
     } else {
       line = "RECORD " + hex(opcode);
-      for (uint8_t b : arguments) line += " " + hex(b);
+      for (uint8_t b : arguments) {
+        line += ' ';
+        line += hex(b);
+      }
     }
     out << line;
     const std::size_t pad = line.size() < 32 ? 32 - line.size() : 1;

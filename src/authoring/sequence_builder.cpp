@@ -5,6 +5,7 @@
 
 #include "authoring/direct_encoder.h"
 #include "authoring/planar_encoder.h"
+#include "display/palette.h"
 #include "sequence/default_image.h"
 #include "sequence/image_record.h"
 
@@ -15,9 +16,6 @@ constexpr std::size_t kLabelBytes = 7;
 constexpr uint8_t kClipTopHighBit = 1;
 constexpr uint8_t kClipBottomHighBit = 2;
 constexpr uint16_t kMaxClipRow = 511;
-constexpr std::size_t kPaletteBorder = 16;
-constexpr std::size_t kPaletteUnused = 17;  // two bytes the player does not read: 1, 0
-constexpr std::size_t kPaletteDac = 19;
 constexpr uint8_t kPaletteFillerByte = 0xFF;  // record byte 10 of a palette record
 constexpr std::size_t kEndOfChainBytes = 2;
 
@@ -63,12 +61,12 @@ void checkPlanarSize(uint16_t widthBytes, uint16_t height, std::size_t pixels,
 std::array<uint8_t, 70> paletteRecordData(const PaletteColours& colours) {
   std::array<uint8_t, 70> data{};
   std::copy(colours.egaRegisters.begin(), colours.egaRegisters.end(), data.begin());
-  data[kPaletteBorder] = colours.border;
-  data[kPaletteUnused] = 1;
+  data[palette_record::kBorder] = colours.border;
+  data[palette_record::kUnused] = 1;  // the two unread bytes hold 1, 0
   for (std::size_t i = 0; i < colours.dac.size(); ++i) {
-    data[kPaletteDac + 3 * i] = colours.dac[i].r;
-    data[kPaletteDac + 3 * i + 1] = colours.dac[i].g;
-    data[kPaletteDac + 3 * i + 2] = colours.dac[i].b;
+    data[palette_record::kDac + 3 * i] = colours.dac[i].r;
+    data[palette_record::kDac + 3 * i + 1] = colours.dac[i].g;
+    data[palette_record::kDac + 3 * i + 2] = colours.dac[i].b;
   }
   return data;
 }

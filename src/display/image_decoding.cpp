@@ -15,7 +15,41 @@ namespace {
 // Widths come from a record byte, so a row never has more bytes than this.
 constexpr uint32_t kMaxRowBytes = 255;
 constexpr uint16_t kDirectRowsPlacedAtOrigin = 256;
-constexpr uint32_t kSkipBase = 0x100;
+constexpr uint32_t kSkipBase = 0x100;     // a skip item s skips 256 - s bytes
+constexpr uint8_t kNoShift = 0x50;        // shiftCode of a picture at its byte position
+constexpr uint8_t kPlaneRunCount = 0x7F;  // the count bits of a plane's value run
+constexpr uint8_t kAllPlanes = 0x0F;
+constexpr uint8_t kPlanes = 4;
+constexpr uint8_t kLastPlane = kPlanes - 1;
+constexpr uint16_t kPixelsPerByte = 8;
+
+// Rows are short: moves of whole 8-byte words beat the string instructions that compilers
+// pick for copies and fills of unknown length.
+void copyRow(uint8_t* target, const uint8_t* source, uint32_t count) {
+  uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) std::memcpy(target + i, source + i, 8);
+  for (; i < count; ++i) target[i] = source[i];
+}
+void fillRow(uint8_t* target, uint8_t value, uint32_t count) {
+  uint64_t word;
+  std::memset(&word, value, sizeof word);
+  uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) std::memcpy(target + i, &word, 8);
+  for (; i < count; ++i) target[i] = value;
+}
+
+// Eight bytes of a row as one number, the leftmost pixel in the top bit.
+uint64_t loadBigEndian(const uint8_t* at) {
+  uint64_t word = 0;
+  for (int i = 0; i < 8; ++i) word = (word << 8) | at[i];
+  return word;
+}
+void storeBigEndian(uint8_t* at, uint64_t word) {
+  for (int i = 7; i >= 0; --i) {
+    at[i] = static_cast<uint8_t>(word & 0xFF);
+    word >>= 8;
+  }
+}
 
 // Reads a byte stream inside [position, end) of a bank; end never lies past the bank's
 // loaded bytes, so nothing outside them can be read.
@@ -68,7 +102,7 @@ RowStatus decodeEscapedRow(Input& in, uint8_t escape, uint8_t* row, uint32_t wid
     const uint32_t count = in.next();
     const uint8_t value = in.next();
     const uint32_t fits = std::min(count, widthBytes - filled);
-    std::memset(row + filled, value, fits);
+    fillRow(row + filled, value, fits);
     filled += fits;
     if (fits < count) return RowStatus::Overrun;
   }
@@ -95,15 +129,15 @@ DecodedPlane decodeRows(Input& in, uint8_t* plane, uint32_t outputStart, uint32_
     RowStatus status = RowStatus::Complete;
     if (code == row_code::kLiteral) {
       if (!in.has(widthBytes)) break;
-      std::memcpy(row.data(), in.take(widthBytes), widthBytes);
+      copyRow(row.data(), in.take(widthBytes), widthBytes);
     } else if (code <= row_code::kLastRun) {
       if (!in.has(1)) break;
       rows = code;
-      std::memset(row.data(), in.next(), widthBytes);
+      fillRow(row.data(), in.next(), widthBytes);
     } else if (code == row_code::kLiteralRepeat) {
       if (!in.has(1 + widthBytes)) break;
       rows = in.next();
-      std::memcpy(row.data(), in.take(widthBytes), widthBytes);
+      copyRow(row.data(), in.take(widthBytes), widthBytes);
     } else {
       if (code == row_code::kEscapedRepeat) {
         if (!in.has(1)) break;
@@ -118,7 +152,7 @@ DecodedPlane decodeRows(Input& in, uint8_t* plane, uint32_t outputStart, uint32_
     rows = std::clamp<uint32_t>(rows, 1, rowsLeft);
     if (shift != 0) shiftRowBits(std::span(row.data(), widthBytes), shift);
     for (uint32_t r = 0; r < rows && out < ScreenBuffer::kPlaneBytes; ++r) {
-      std::memcpy(plane + out, row.data(), ScreenBuffer::fitting(out, widthBytes));
+      copyRow(plane + out, row.data(), ScreenBuffer::fitting(out, widthBytes));
       out += widthBytes;
     }
     rowsLeft -= rows;
@@ -128,7 +162,7 @@ DecodedPlane decodeRows(Input& in, uint8_t* plane, uint32_t outputStart, uint32_
 }
 
 int shiftOf(const SequenceHeader& h) {
-  return static_cast<int>(h.shiftCode()) - 0x50;
+  return static_cast<int>(h.shiftCode()) - kNoShift;
 }
 
 // Writes bytes of one plane into the visible page. When the display was at rest before the
@@ -141,35 +175,49 @@ class PageWriter {
 
   void selectPlane(Projector& p, uint8_t plane) {
     setWritePlanes(p, planeMaskOf(plane));
-    plane_ = plane;
+    plane_ = video_.planeBytes(plane);
   }
   void fill(uint32_t at, uint32_t count, uint8_t value) {
-    for (uint32_t end = std::min(at + count, pageEnd_); at < end; ++at) put(at, value);
+    const uint32_t n = fitting(at, count);
+    if (n == 0) return;
+    if (direct_) {
+      std::memset(plane_ + at, value, n);
+    } else {
+      for (uint32_t i = 0; i < n; ++i) video_.write(static_cast<uint16_t>(at + i), value);
+    }
   }
   void fillPairs(uint32_t at, uint32_t count, const std::array<uint8_t, 2>& pair) {
-    for (uint32_t i = 0, end = at < pageEnd_ ? std::min(count, pageEnd_ - at) : 0; i < end; ++i)
-      put(at + i, pair[i & 1]);
+    const uint32_t n = fitting(at, count);
+    for (uint32_t i = 0; i < n; ++i) put(at + i, pair[i & 1]);
   }
   void copy(uint32_t at, const uint8_t* source, uint32_t count) {
-    for (uint32_t i = 0, end = at < pageEnd_ ? std::min(count, pageEnd_ - at) : 0; i < end; ++i)
-      put(at + i, source[i]);
+    const uint32_t n = fitting(at, count);
+    if (n == 0) return;
+    if (direct_) {
+      std::memcpy(plane_ + at, source, n);
+    } else {
+      for (uint32_t i = 0; i < n; ++i) video_.write(static_cast<uint16_t>(at + i), source[i]);
+    }
   }
   uint32_t pageEnd() const { return pageEnd_; }
 
  private:
+  // How many of `count` bytes from `at` lie on the page.
+  uint32_t fitting(uint32_t at, uint32_t count) const {
+    return at < pageEnd_ ? std::min(count, pageEnd_ - at) : 0;
+  }
   void put(uint32_t at, uint8_t value) {
-    const auto offset = static_cast<uint16_t>(at);
     if (direct_) {
-      video_.setPlaneByte(plane_, offset, value);
+      plane_[at] = value;
     } else {
-      video_.write(offset, value);
+      video_.write(static_cast<uint16_t>(at), value);
     }
   }
 
   PlanarDisplay& video_;
-  uint32_t pageEnd_;
+  uint32_t pageEnd_;  // never past the visible page, which lies inside every plane
   bool direct_;
-  uint8_t plane_ = 0;
+  uint8_t* plane_ = nullptr;
 };
 
 enum class StreamStatus { Ok, Stop };
@@ -184,7 +232,7 @@ StreamStatus drawSpanPlane(Input& in, PageWriter& page, uint32_t at, uint32_t sp
     uint32_t count;
     if (code & direct_code::kPlaneRunFlag) {
       if (!in.has(1)) return StreamStatus::Stop;
-      count = code & 0x7Fu;
+      count = code & kPlaneRunCount;
       page.fill(at + produced, std::min(count, room), in.next());
     } else if (code == direct_code::kPlaneWordRun) {
       if (!in.has(3)) return StreamStatus::Stop;
@@ -215,7 +263,7 @@ StreamStatus drawCodedRow(Projector& p, Input& in, PageWriter& page, uint32_t at
     } else {
       count = item;
       const uint32_t spanStart = at + accounted;
-      for (uint8_t plane = 0; plane < 4; ++plane) {
+      for (uint8_t plane = 0; plane < kPlanes; ++plane) {
         page.selectPlane(p, plane);
         if (drawSpanPlane(in, page, spanStart, count) == StreamStatus::Stop)
           return StreamStatus::Stop;
@@ -266,7 +314,7 @@ void decodeImagePlanes(Projector& p) {
   const Bank& bank = h.bank();
   const uint16_t record = h.currentImageRecord();
   const uint32_t end = recordEnd(bank, record);
-  for (uint16_t plane = 0; plane < 4; ++plane) {
+  for (uint16_t plane = 0; plane < kPlanes; ++plane) {
     h.setPlaneCounter(plane);
     const uint16_t chunk = h.imagePlanePtr();
     // A chunk length that leads outside the record ends the picture there.
@@ -275,7 +323,7 @@ void decodeImagePlanes(Projector& p) {
     h.setDecodeOutPtr(h.decodeTarget());
     h.setDecodeInPtr(static_cast<uint16_t>(chunk + image_record::kPlaneChunkHeader));
     decodePlaneRows(p, plane, end);
-    if (plane < 3) h.setImagePlanePtr(static_cast<uint16_t>(chunk + bank.word(chunk)));
+    if (plane < kLastPlane) h.setImagePlanePtr(static_cast<uint16_t>(chunk + bank.word(chunk)));
   }
 }
 
@@ -298,10 +346,10 @@ void decodeMaskPlanes(Projector& p) {
       const uint32_t written = decoded.outputEnd > target
                                    ? ScreenBuffer::fitting(target, decoded.outputEnd - target)
                                    : 0;
-      for (int plane = 1; plane < 4; ++plane)
+      for (int plane = 1; plane < kPlanes && written > 0; ++plane)
         std::memcpy(p.screenBuffer.plane(plane) + target, p.screenBuffer.plane(0) + target,
                     written);
-      h.setPlaneCounter(3);
+      h.setPlaneCounter(kLastPlane);
       h.setDecodeOutPtr(static_cast<uint16_t>(decoded.outputEnd));
       h.setDecodeInPtr(static_cast<uint16_t>(decoded.inputEnd));
     }
@@ -317,21 +365,45 @@ void shiftRowBits(std::span<uint8_t> row, int n) {
     std::fill(row.begin(), row.end(), uint8_t{0});
     return;
   }
+  // n single-bit shifts are one move by whole bytes and one by the remaining bits.
   const std::size_t bytes = distance / 8;
   const unsigned bits = static_cast<unsigned>(distance % 8);
-  auto at = [&](std::size_t i) -> unsigned { return i < size ? row[i] : 0u; };
+  uint8_t* data = row.data();
   if (n > 0) {
-    // Pixels move right: byte i takes its bits from bytes i - bytes and the one before it.
-    for (std::size_t i = size; i-- > 0;) {
-      const unsigned hi = i >= bytes ? at(i - bytes) : 0u;
-      const unsigned lo = i >= bytes + 1 ? at(i - bytes - 1) : 0u;
-      row[i] = static_cast<uint8_t>(bits == 0 ? hi : (hi >> bits) | (lo << (8 - bits)));
+    if (bytes > 0) {
+      std::memmove(data + bytes, data, size - bytes);
+      std::memset(data, 0, bytes);
+    }
+    if (bits == 0) return;
+    uint64_t before = 0;  // the byte to the left, as it was before the shift
+    std::size_t i = bytes;
+    for (; i + 8 <= size; i += 8) {
+      const uint64_t word = loadBigEndian(data + i);
+      storeBigEndian(data + i, (word >> bits) | (before << (64 - bits)));
+      before = word & 0xFF;
+    }
+    for (; i < size; ++i) {
+      const unsigned b = data[i];
+      data[i] = static_cast<uint8_t>((b >> bits) | (before << (8 - bits)));
+      before = b;
     }
   } else {
-    for (std::size_t i = 0; i < size; ++i) {
-      const unsigned hi = at(i + bytes);
-      const unsigned lo = at(i + bytes + 1);
-      row[i] = static_cast<uint8_t>(bits == 0 ? hi : (hi << bits) | (lo >> (8 - bits)));
+    if (bytes > 0) {
+      std::memmove(data, data + bytes, size - bytes);
+      std::memset(data + size - bytes, 0, bytes);
+    }
+    if (bits == 0) return;
+    uint64_t after = 0;  // the byte to the right, as it was before the shift
+    std::size_t i = size - bytes;
+    for (; i >= 8; i -= 8) {
+      const uint64_t word = loadBigEndian(data + i - 8);
+      storeBigEndian(data + i - 8, (word << bits) | (after >> (8 - bits)));
+      after = word >> 56;
+    }
+    while (i-- > 0) {
+      const unsigned b = data[i];
+      data[i] = static_cast<uint8_t>((b << bits) | (after >> (8 - bits)));
+      after = b;
     }
   }
 }
@@ -346,7 +418,8 @@ void drawDirectImage(Projector& p) {
     h.setImageX(0);
     h.setImageY(0);
   }
-  const auto firstRow = static_cast<uint16_t>(h.imageY() * kBytesPerRow + h.imageX() / 8);
+  const auto firstRow =
+      static_cast<uint16_t>(h.imageY() * kBytesPerRow + h.imageX() / kPixelsPerByte);
   PageWriter page(p.video, static_cast<uint32_t>(kBytesPerRow) * visibleRows(p.displayKind));
   Input in(bank, record + image_record::kData, recordEnd(bank, record));
 
@@ -397,7 +470,7 @@ void drawDirectImage(Projector& p) {
     drawing = nextRow();
   }
   h.setDirectRowsLeft(rowsLeft);
-  setWritePlanes(p, 0x0F);
+  setWritePlanes(p, kAllPlanes);
   h.setNewRectValid(0);
   h.setNextFrameKind(0);
 }

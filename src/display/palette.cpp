@@ -11,24 +11,7 @@
 namespace projector {
 namespace {
 
-constexpr int kColours = 16;
-
-// Positions inside the 70 data bytes of a palette record.
-namespace palette_record {
-inline constexpr std::size_t kRegisters = 0;  // 16 EGA colours
-inline constexpr std::size_t kBorder = 16;
-inline constexpr std::size_t kEgaBytes = 17;  // registers and border
-inline constexpr std::size_t kDac = 19;       // 16 R, G, B triples
-}  // namespace palette_record
-
-// 16 palette-register values, then the border colour.
-constexpr std::array<uint8_t, palette_record::kEgaBytes> kEgaStartPalette = {
-    0x00, 0x3F, 0x07, 0x38, 0x24, 0x34, 0x26, 0x36, 0x16,
-    0x1A, 0x0B, 0x19, 0x09, 0x08, 0x28, 0x0C, 0x00};
-
-constexpr std::array<uint8_t, 3 * kColours> kVgaStartPalette = {
-    0,  0,  0, 63, 63, 63, 42, 42, 42, 21, 21, 21, 63, 0,  0,  63, 31, 0,  63, 44, 0,  63, 63, 0,
-    46, 63, 0, 0,  63, 0,  0,  48, 46, 0,  36, 63, 0,  24, 63, 0,  0,  63, 29, 0,  44, 31, 0,  31};
+constexpr int kColours = kPaletteColours;
 
 constexpr uint8_t kOneTickDelay = 10;
 

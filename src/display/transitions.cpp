@@ -34,10 +34,12 @@ void blendDissolveStep(Projector& p) {
   for (int k = 0; k < kPlanes; ++k) {
     uint8_t* target = p.screenBuffer.plane(k) + objectArea;
     const uint8_t* source = p.screenBuffer.plane(k) + newPicture;
-    for (uint32_t i = 0; i < bytes; ++i) {
-      const uint8_t bits = pattern[(i / widthBytes) % kPatternBytes];
+    for (uint32_t rowStart = 0, row = 0; rowStart < bytes; rowStart += widthBytes, ++row) {
+      const uint8_t bits = pattern[row % kPatternBytes];
       if (bits == 0) continue;
-      target[i] = static_cast<uint8_t>((target[i] & ~bits) | (source[i] & bits));
+      const uint32_t rowEnd = std::min(bytes, rowStart + widthBytes);
+      for (uint32_t i = rowStart; i < rowEnd; ++i)
+        target[i] = static_cast<uint8_t>((target[i] & ~bits) | (source[i] & bits));
     }
   }
 }

@@ -38,7 +38,8 @@ std::string openName(const FileNameBuffer& buffer) {
 // Ends the program with the message that a failed file operation calls for.
 [[noreturn]] void reportFileStatus(Projector& p, const FileStatus& status, bool opening) {
   if (status.deviceFailure) criticalError(p, *status.deviceFailure);
-  if (opening && status.dosError == dos_error::kFileNotFound) reportError(p, 1);
+  if (opening && status.dosError == dos_error::kFileNotFound)
+    reportError(p, message::kFileNotFound);
   reportError(p, status.dosError);
 }
 

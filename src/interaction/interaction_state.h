@@ -18,7 +18,8 @@ struct FileNameBuffer {
   // The text up to the first zero byte, from byte `from` on.
   std::string text(std::size_t from = 0) const {
     std::string s;
-    for (std::size_t i = from; i < kBytes && bytes[i] != 0; ++i) s.push_back(static_cast<char>(bytes[i]));
+    for (std::size_t i = from; i < kBytes && bytes[i] != 0; ++i)
+      s.push_back(static_cast<char>(bytes[i]));
     return s;
   }
 };

@@ -57,7 +57,7 @@ bool checkKeys(Projector& p) {
   const bool listActive =
       h.interruptListOn() == kFlagOn && h.interruptListFirst() != ScriptKeySettings::kEnd;
   const HeadDecision decision = decideHeadKey(
-      head, HeadSettings{.hotKeysOff = h.hotKeysOff() == kFlagOn,
+      head, HeadSettings{.hotKeysOff = hotKeysOff,
                          .listActive = listActive,
                          .headEnabled = listActive && keyIsEnabled(p.keys.enabledKeys, head),
                          .leaveKeyStops = h.leaveKeyStops() == kFlagOn,

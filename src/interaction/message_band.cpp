@@ -5,6 +5,7 @@
 #include "display/pixel.h"
 #include "display/registers.h"
 #include "interaction/font_glyphs.h"
+#include "interaction/key_rules.h"
 #include "startup/exit.h"
 #include "startup/projector.h"
 
@@ -15,7 +16,8 @@ constexpr uint16_t kBandBytes = static_cast<uint16_t>(BandSave::kBytesPerPlaneRo
 constexpr uint16_t kFrameRight = 318;       // the frame stops one pixel short of the band's edge
 constexpr std::size_t kFileNameField = 17;  // text 1 takes the name from its 18th character
 constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr int kPlanes = 4;
+constexpr uint8_t kPlanes = 4;
+constexpr uint8_t kAllPlanes = 0x0F;
 
 // The band rows as far as they lie on the screen and in the save area.
 uint16_t bandRows(const Projector& p) {
@@ -38,6 +40,22 @@ uint16_t rowOffset(uint16_t y) {
   return static_cast<uint16_t>(y * kBytesPerRow);
 }
 
+// Visits the band row by row and plane by plane, in the order the save area keeps them, with
+// the screen offset of the row and the save area's bytes for it.
+template <typename Visit>
+void forEachBandPlaneRow(Projector& p, Visit visit) {
+  useBandGeometry(p);
+  const uint16_t rows = bandRows(p);
+  std::span<uint8_t> saved(p.bandSave.bytes);
+  for (uint16_t row = 0; row < rows; ++row) {
+    const uint16_t start = rowOffset(static_cast<uint16_t>(p.messageBandTop + row));
+    for (uint8_t plane = 0; plane < kPlanes; ++plane) {
+      visit(plane, start, saved.first(kBandBytes));
+      saved = saved.subspan(kBandBytes);
+    }
+  }
+}
+
 void drawFrame(Projector& p) {
   const uint16_t top = p.messageBandTop;
   const auto bottom = static_cast<uint16_t>(top + p.messageBandHeight - 1);
@@ -47,10 +65,11 @@ void drawFrame(Projector& p) {
   for (auto y = static_cast<uint16_t>(bottom + 1); y-- > top;) plotPixel(p, 0, y, kTextColour);
 }
 
-// Column at which a text of n characters starts so that it centres on column 20.
+// Column at which a text of n characters starts so that it centres on column 20, the middle
+// of the band's 40 columns.
 uint8_t centredColumn(std::size_t length) {
   const std::size_t last = length == 0 ? 0 : length - 1;
-  return last >= 40 ? 0 : static_cast<uint8_t>((40 - last) / 2);
+  return last >= kBandBytes ? 0 : static_cast<uint8_t>((kBandBytes - last) / 2);
 }
 
 std::span<const uint8_t> glyphRows(DisplayKind kind, uint8_t character) {
@@ -68,7 +87,7 @@ BandGeometry bandGeometry(DisplayKind kind) {
 std::string messageText(Projector& p, uint16_t number) {
   if (number >= MessageTable::kCount) return ownMessageText(number);
   std::string& text = p.messages.texts[number];
-  if (number == 1) {
+  if (number == message::kFileNotFound) {
     // The name replaces the text's tail, its zero byte ending the text.
     text.resize(kFileNameField, ' ');
     text += p.fileName.text();
@@ -93,30 +112,24 @@ void showMessage(Projector& p, uint16_t number) {
   writeText(p, text);
 
   const KeyPress key = p.host.keyboard->readKey();
-  if (!p.messageReturns || key.scan == kEscapeScan) exitProjector(p);
+  if (!p.messageReturns || key.scan == scan::kEscape) exitProjector(p);
   restoreBand(p);
   p.cursor = remembered;
 }
 
 void saveBand(Projector& p) {
-  useBandGeometry(p);
-  const uint16_t rows = bandRows(p);
-  std::size_t at = 0;
-  for (uint16_t row = 0; row < rows; ++row) {
-    const uint16_t start = rowOffset(static_cast<uint16_t>(p.messageBandTop + row));
-    for (uint8_t plane = 0; plane < kPlanes; ++plane) {
-      selectReadPlane(p, plane);
-      for (uint16_t i = 0; i < kBandBytes; ++i)
-        p.bandSave.bytes[at++] = p.video.read(static_cast<uint16_t>(start + i));
-    }
-  }
+  forEachBandPlaneRow(p, [&p](uint8_t plane, uint16_t start, std::span<uint8_t> saved) {
+    selectReadPlane(p, plane);
+    for (uint16_t i = 0; i < kBandBytes; ++i)
+      saved[i] = p.video.read(static_cast<uint16_t>(start + i));
+  });
   selectReadPlane(p, 0);
 }
 
 void clearBand(Projector& p) {
   useBandGeometry(p);
   const uint16_t rows = bandRows(p);
-  setWritePlanes(p, 0x0F);
+  setWritePlanes(p, kAllPlanes);
   for (uint16_t row = 0; row < rows; ++row) {
     const uint16_t start = rowOffset(static_cast<uint16_t>(p.messageBandTop + row));
     for (uint16_t i = 0; i < kBandBytes; ++i) p.video.write(static_cast<uint16_t>(start + i), 0x00);
@@ -124,18 +137,12 @@ void clearBand(Projector& p) {
 }
 
 void restoreBand(Projector& p) {
-  useBandGeometry(p);
-  const uint16_t rows = bandRows(p);
-  std::size_t at = 0;
-  for (uint16_t row = 0; row < rows; ++row) {
-    const uint16_t start = rowOffset(static_cast<uint16_t>(p.messageBandTop + row));
-    for (uint8_t plane = 0; plane < kPlanes; ++plane) {
-      setWritePlanes(p, planeMaskOf(plane));
-      for (uint16_t i = 0; i < kBandBytes; ++i)
-        p.video.write(static_cast<uint16_t>(start + i), p.bandSave.bytes[at++]);
-    }
-  }
-  setWritePlanes(p, 0x0F);
+  forEachBandPlaneRow(p, [&p](uint8_t plane, uint16_t start, std::span<uint8_t> saved) {
+    setWritePlanes(p, planeMaskOf(plane));
+    for (uint16_t i = 0; i < kBandBytes; ++i)
+      p.video.write(static_cast<uint16_t>(start + i), saved[i]);
+  });
+  setWritePlanes(p, kAllPlanes);
 }
 
 void writeText(Projector& p, std::string_view text) {
@@ -157,10 +164,10 @@ void writeCharacter(Projector& p, uint8_t character) {
       // Foreground planes take the glyph, the others are cleared: colour 1 on 0.
       setWritePlanes(p, kTextColour);
       p.video.write(offset, glyph[r]);
-      setWritePlanes(p, static_cast<uint8_t>(~kTextColour & 0x0F));
+      setWritePlanes(p, static_cast<uint8_t>(~kTextColour & kAllPlanes));
       p.video.write(offset, 0x00);
     }
-    setWritePlanes(p, 0x0F);
+    setWritePlanes(p, kAllPlanes);
   }
   // Nothing wraps: past the last column the cursor stays where it is.
   if (p.cursor.column < 0xFF) p.cursor.column = static_cast<uint8_t>(p.cursor.column + 1);

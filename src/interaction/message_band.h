@@ -11,23 +11,39 @@ namespace projector {
 
 struct Projector;
 
+// The numbers of the table's texts that the program shows.
+namespace message {
+inline constexpr uint16_t kFileNotFound = 1;
+inline constexpr uint16_t kNumberAndString = 9;
+inline constexpr uint16_t kBadLet = 10;
+inline constexpr uint16_t kStringTooLong = 11;
+inline constexpr uint16_t kFrameCountFixed = 16;
+inline constexpr uint16_t kCurrentFrameFixed = 22;
+inline constexpr uint16_t kSubtractTooBig = 24;
+inline constexpr uint16_t kSubtractString = 25;
+inline constexpr uint16_t kBadIf = 28;
+inline constexpr uint16_t kInvalidRange = 33;
+inline constexpr uint16_t kBadEnableKey = 34;
+inline constexpr uint16_t kBadDisableKey = 35;
+inline constexpr uint16_t kDefaultTiming = 36;
+}  // namespace message
+
 // Messages of this program beyond the 37 of the table. Numbers 37..255 are operating-system
 // error numbers without a text; they show an unknown-error text with their number.
 namespace own_message {
-inline constexpr uint16_t kFileTooLarge = 0x100;     // a file of 65,536 bytes or more
-inline constexpr uint16_t kScriptTooLarge = 0x101;   // longer than the script area
-inline constexpr uint16_t kStemTooLong = 0x102;      // file-name stem over 8 characters
-inline constexpr uint16_t kExtensionTooLong = 0x103; // extension over 3 characters
-inline constexpr uint16_t kLabelTooLong = 0x104;     // range label over 7 characters
-inline constexpr uint16_t kNoSuchLetVariable = 0x105; // LET code odd, 0 or above 0x44
-inline constexpr uint16_t kNoSuchIfVariable = 0x106;  // IF variable outside 1..34
+inline constexpr uint16_t kFileTooLarge = 0x100;       // a file of 65,536 bytes or more
+inline constexpr uint16_t kScriptTooLarge = 0x101;     // longer than the script area
+inline constexpr uint16_t kStemTooLong = 0x102;        // file-name stem over 8 characters
+inline constexpr uint16_t kExtensionTooLong = 0x103;   // extension over 3 characters
+inline constexpr uint16_t kLabelTooLong = 0x104;       // range label over 7 characters
+inline constexpr uint16_t kNoSuchLetVariable = 0x105;  // LET code odd, 0 or above 0x44
+inline constexpr uint16_t kNoSuchIfVariable = 0x106;   // IF variable outside 1..34
 // A device failure whose code has no text of its own: kDeviceFailure + code.
 inline constexpr uint16_t kDeviceFailure = 0x200;
 }  // namespace own_message
 
 inline constexpr uint8_t kMessageTextRow = 12;
 inline constexpr uint8_t kTextColour = 1;
-inline constexpr uint8_t kEscapeScan = 1;
 
 struct BandGeometry {
   uint16_t top;      // first pixel row of the band

@@ -2,8 +2,8 @@
 // The list of scan codes that stop a play under KEYON: codes in the order they were enabled,
 // ended by 0xFF, or a leading 0xFE that stands for every key.
 
+#include <array>
 #include <cstdint>
-#include <span>
 
 #include "script/script_state.h"
 

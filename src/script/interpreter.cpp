@@ -10,8 +10,8 @@
 namespace projector {
 namespace {
 
-constexpr uint16_t kRecordHeaderBytes = 3;  // length word and opcode
-constexpr uint16_t kOpcodeOffset = 2;
+using script_record::kHeaderBytes;
+using script_record::kOpcodeOffset;
 
 uint16_t lengthAt(const ScriptArea& area, std::size_t offset) {
   return static_cast<uint16_t>(area[offset] | (area[offset + 1] << 8));
@@ -24,9 +24,9 @@ std::optional<uint16_t> findRecord(const Projector& p, uint16_t n) {
   const ScriptArea& area = p.scriptArea;
   std::size_t offset = 0;
   for (uint16_t k = 1;; ++k) {
-    if (offset + kRecordHeaderBytes > area.size()) return std::nullopt;
+    if (offset + kHeaderBytes > area.size()) return std::nullopt;
     const uint16_t length = lengthAt(area, offset);
-    if (length < kRecordHeaderBytes) return std::nullopt;
+    if (length < kHeaderBytes) return std::nullopt;
     if (k == n) {
       if (length > area.size() - offset) return std::nullopt;
       return static_cast<uint16_t>(offset);
@@ -59,8 +59,8 @@ void runShowScript(Projector& p) {
     if (const std::optional<OpcodeInfo> info = findOpcode(code); info && info->handler) {
       // The command gets a copy of its arguments: CHAIN loads a new script over the area
       // while it still reads its own record.
-      const std::size_t argsLength = lengthAt(p.scriptArea, *offset) - kRecordHeaderBytes;
-      const auto first = p.scriptArea.begin() + *offset + kRecordHeaderBytes;
+      const std::size_t argsLength = lengthAt(p.scriptArea, *offset) - kHeaderBytes;
+      const auto first = p.scriptArea.begin() + *offset + kHeaderBytes;
       std::copy(first, first + static_cast<std::ptrdiff_t>(argsLength), argsCopy.begin());
       info->handler(p, RecordArgs(std::span<const uint8_t>(argsCopy.data(), argsLength)));
     }

@@ -8,10 +8,6 @@
 namespace projector {
 namespace {
 
-constexpr uint16_t kMessageBadIf = 28;
-constexpr uint16_t kMessageBadEnableKey = 34;
-constexpr uint16_t kMessageBadDisableKey = 35;
-
 // ONKEY: kind byte, key byte, record.
 constexpr std::size_t kOnKeyKind = 0;
 constexpr std::size_t kOnKeyKey = 1;
@@ -82,14 +78,14 @@ void commandQuitOff(Projector& p, const RecordArgs&) {
 void commandEnable(Projector& p, const RecordArgs& args) {
   const uint8_t key = keyValue(args);
   if (key == kAllKeysValue) return enableEveryKey(p.keys.enabledKeys);
-  if (isInvalidListKey(key)) reportError(p, kMessageBadEnableKey);
+  if (isInvalidListKey(key)) reportError(p, message::kBadEnableKey);
   enableKey(p.keys.enabledKeys, key);
 }
 
 void commandDisable(Projector& p, const RecordArgs& args) {
   const uint8_t key = keyValue(args);
   if (key == kAllKeysValue) return disableEveryKey(p.keys.enabledKeys);
-  if (isInvalidListKey(key)) reportError(p, kMessageBadDisableKey);
+  if (isInvalidListKey(key)) reportError(p, message::kBadDisableKey);
   disableKey(p.keys.enabledKeys, key);
 }
 
@@ -114,7 +110,7 @@ void commandIf(Projector& p, const RecordArgs& args) {
   const uint16_t value = literal ? args.word(kIfValue) : ifVariable(p, args.byte(kIfValue));
   const std::size_t record = kIfValue + (literal ? kNumberBytes : kVariableBytes);
   const std::optional<bool> holds = compareWithCode(args.byte(kIfComparison), variable, value);
-  if (!holds) reportError(p, kMessageBadIf);
+  if (!holds) reportError(p, message::kBadIf);
   if (*holds) p.interpreter.nextRecord = args.numberOperand(record);
 }
 

@@ -10,14 +10,6 @@
 namespace projector {
 namespace {
 
-constexpr uint16_t kMessageNumberAndString = 9;
-constexpr uint16_t kMessageBadLet = 10;
-constexpr uint16_t kMessageStringTooLong = 11;
-constexpr uint16_t kMessageFrameCountFixed = 16;
-constexpr uint16_t kMessageCurrentFrameFixed = 22;
-constexpr uint16_t kMessageSubtractTooBig = 24;
-constexpr uint16_t kMessageSubtractString = 25;
-
 // LET arguments: target code, form, first operand code, second operand kind, second operand.
 constexpr std::size_t kTarget = 0;
 constexpr std::size_t kForm = 1;
@@ -33,21 +25,16 @@ constexpr uint8_t kSubtract = 2;
 
 // Variable codes are twice the variable number; codes above the free ones name the
 // variables that mirror the sequence header.
-constexpr uint8_t kLastScriptVariableCode = 0x34;
-constexpr uint8_t kFrameCountCode = 0x3A;
-constexpr uint8_t kCurrentFrameCode = 0x3C;
-constexpr uint8_t kHighestVariableCode = 0x44;
+constexpr uint8_t codeOf(int variable) {
+  return static_cast<uint8_t>(variable * 2);
+}
+constexpr uint8_t kLastScriptVariableCode = codeOf(sequence_variable::kFirst - 1);
+constexpr uint8_t kFrameCountCode = codeOf(sequence_variable::kFrameCount);
+constexpr uint8_t kCurrentFrameCode = codeOf(sequence_variable::kCurrentFrame);
+constexpr uint8_t kHighestVariableCode = codeOf(ScriptVariables::kCount);
 
 // The longest join: its length and the length byte must stay within a slot.
 constexpr std::size_t kMaxJoinedString = ScriptVariables::kMaxString - 1;
-
-constexpr int kFirstFrameVariable = 27;
-constexpr int kLastFrameVariable = 28;
-constexpr int kFrameCountVariable = 29;
-constexpr int kCurrentFrameVariable = 30;
-constexpr int kTempoVariable = 31;
-constexpr int kOffsetXVariable = 32;
-constexpr int kUserByteVariable = 33;
 
 // A LET operand: a number, or a string of up to 255 characters (a literal may be longer than
 // a slot holds; it is refused before it is stored).
@@ -117,12 +104,12 @@ void store(ScriptVariables& variables, int variable, const Value& v) {
 }
 
 void assign(Projector& p, const RecordArgs& args, int target) {
-  if (args.byte(kFirstOperand) != 0) reportError(p, kMessageNumberAndString);
+  if (args.byte(kFirstOperand) != 0) reportError(p, message::kNumberAndString);
   bool literal = false;
   const Value b = secondOperand(p, args, literal);
   if (b.isString && holdsNonZeroNumber(p.variables, target))
-    reportError(p, kMessageNumberAndString);
-  if (b.isString && b.length > ScriptVariables::kMaxString) reportError(p, kMessageStringTooLong);
+    reportError(p, message::kNumberAndString);
+  if (b.isString && b.length > ScriptVariables::kMaxString) reportError(p, message::kStringTooLong);
   store(p.variables, target, b);
 }
 
@@ -131,14 +118,14 @@ void addOrJoin(Projector& p, const RecordArgs& args, int target) {
   bool literal = false;
   const Value b = secondOperand(p, args, literal);
   if (!b.isString) {
-    if (a.isString) reportError(p, kMessageNumberAndString);
+    if (a.isString) reportError(p, message::kNumberAndString);
     p.variables.setNumber(target, static_cast<uint16_t>(a.number + b.number));
     return;
   }
   // Only a join with a literal looks at what the target held before.
-  if (literal && holdsNonZeroNumber(p.variables, target)) reportError(p, kMessageNumberAndString);
-  if (!a.isString) reportError(p, kMessageNumberAndString);
-  if (a.length + b.length > kMaxJoinedString) reportError(p, kMessageStringTooLong);
+  if (literal && holdsNonZeroNumber(p.variables, target)) reportError(p, message::kNumberAndString);
+  if (!a.isString) reportError(p, message::kNumberAndString);
+  if (a.length + b.length > kMaxJoinedString) reportError(p, message::kStringTooLong);
   storeString(p.variables, target, a, &b);
 }
 
@@ -146,8 +133,8 @@ void subtract(Projector& p, const RecordArgs& args, int target) {
   const Value a = valueOf(p.variables, namedVariable(p, args.byte(kFirstOperand)));
   bool literal = false;
   const Value b = secondOperand(p, args, literal);
-  if (a.isString || b.isString) reportError(p, kMessageSubtractString);
-  if (b.number > a.number) reportError(p, kMessageSubtractTooBig);
+  if (a.isString || b.isString) reportError(p, message::kSubtractString);
+  if (b.number > a.number) reportError(p, message::kSubtractTooBig);
   p.variables.setNumber(target, static_cast<uint16_t>(a.number - b.number));
 }
 
@@ -155,8 +142,8 @@ void subtract(Projector& p, const RecordArgs& args, int target) {
 
 void commandLet(Projector& p, const RecordArgs& args) {
   const uint8_t targetCode = args.byte(kTarget);
-  if (targetCode == kCurrentFrameCode) reportError(p, kMessageCurrentFrameFixed);
-  if (targetCode == kFrameCountCode) reportError(p, kMessageFrameCountFixed);
+  if (targetCode == kCurrentFrameCode) reportError(p, message::kCurrentFrameFixed);
+  if (targetCode == kFrameCountCode) reportError(p, message::kFrameCountFixed);
   const int target = namedVariable(p, targetCode);
   const bool mirrorsHeader = targetCode > kLastScriptVariableCode;
   if (mirrorsHeader) publishSequenceVariables(p);
@@ -172,29 +159,10 @@ void commandLet(Projector& p, const RecordArgs& args) {
       subtract(p, args, target);
       break;
     default:
-      reportError(p, kMessageBadLet);
+      reportError(p, message::kBadLet);
   }
 
   if (mirrorsHeader) applySequenceVariables(p);
-}
-
-void applySequenceVariables(Projector& p) {
-  ScriptVariables& v = p.variables;
-  const uint16_t frameCount = v.number(kFrameCountVariable);
-  // A missing, too large or inverted end of the range plays to the last frame.
-  if (v.number(kLastFrameVariable) > frameCount || v.number(kLastFrameVariable) == 0)
-    v.writeNumberBytes(kLastFrameVariable, frameCount);
-  if (v.number(kLastFrameVariable) < v.number(kFirstFrameVariable))
-    v.writeNumberBytes(kLastFrameVariable, frameCount);
-
-  SequenceHeader h = p.header();
-  h.setFrameCount(frameCount);
-  h.setLastFrame(v.number(kLastFrameVariable));
-  h.setFirstFrame(v.number(kFirstFrameVariable));
-  h.setCurrentFrame(v.number(kCurrentFrameVariable));
-  h.setTempo(static_cast<uint8_t>(v.number(kTempoVariable) & 0xFF));
-  h.setOffsetX(static_cast<int16_t>(v.number(kOffsetXVariable)));
-  h.setUserByte(static_cast<uint8_t>(v.number(kUserByteVariable) & 0xFF));
 }
 
 }  // namespace projector

@@ -37,13 +37,15 @@ inline constexpr uint8_t kDisable = 0x37;
 
 struct OpcodeInfo {
   uint8_t code;
-  std::string_view name;    // as the script language names the command
-  CommandHandler handler;   // nullptr: does nothing (NOP, END)
+  std::string_view name;   // as the script language names the command
+  CommandHandler handler;  // nullptr: does nothing (NOP, END)
 };
 
 // The entry of an opcode, or nothing for an opcode that is not in the table.
 std::optional<OpcodeInfo> findOpcode(uint8_t code);
 std::optional<OpcodeInfo> findOpcodeByName(std::string_view name);
-inline bool isEndOpcode(uint8_t code) { return code == opcode::kEnd || code == opcode::kEndAlt; }
+inline bool isEndOpcode(uint8_t code) {
+  return code == opcode::kEnd || code == opcode::kEndAlt;
+}
 
 }  // namespace projector

@@ -14,8 +14,8 @@ struct InterpreterState {
 
 // How keys act on the show, set by the key commands of the script.
 struct ScriptKeySettings {
-  static constexpr uint8_t kEnd = 0xFF;       // ends the list
-  static constexpr uint8_t kEveryKey = 0xFE;  // first byte: every key is enabled
+  static constexpr uint8_t kEnd = 0xFF;          // ends the list
+  static constexpr uint8_t kEveryKey = 0xFE;     // first byte: every key is enabled
   static constexpr std::size_t kCapacity = 130;  // 129 codes (0x00..0x80) and the end mark
 
   bool scriptKeysOn = false;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::size_t kLabelBytes = header_length::rangeLabel;
 constexpr std::size_t kLabelField = 15;  // text 33 takes the label from its 16th character
-constexpr uint16_t kInvalidRange = 33;
 
 // The characters of the StringOperand at the start of the arguments, as far as the record
 // holds them.
@@ -118,10 +117,10 @@ void commandRange(Projector& p, const RecordArgs& args) {
     }
   }
   if (matches < 2) {
-    std::string& text = p.messages.texts[kInvalidRange];
+    std::string& text = p.messages.texts[message::kInvalidRange];
     if (text.size() < kLabelField + kLabelBytes) text.resize(kLabelField + kLabelBytes, ' ');
     text.replace(kLabelField, kLabelBytes, std::string(wanted.begin(), wanted.end()));
-    reportError(p, kInvalidRange);
+    reportError(p, message::kInvalidRange);
   }
 }
 

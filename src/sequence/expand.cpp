@@ -7,6 +7,8 @@ namespace projector {
 
 // The player reports nothing about packed data: a damaged stage simply stops, and the loaded
 // bytes that the player reads stay inside the bank's extent.
-void expandSequenceImage(Projector& p) { packing::expandImage(p.image.current(), p.lzWindow); }
+void expandSequenceImage(Projector& p) {
+  packing::expandImage(p.image.current(), p.lzWindow);
+}
 
 }  // namespace projector

@@ -40,8 +40,11 @@ inline uint16_t frameEntryOffset(const SequenceHeader& header, uint16_t n) {
 
 // An entry is "in the table" when its last byte is at or before frameTableLast, and it is
 // readable only when it lies inside the loaded bytes of the bank.
+// The table's extent is measured without the 16-bit wrap, so that an entry number far past the
+// table never comes round to an offset inside it.
 inline bool frameEntryInTable(const SequenceHeader& header, uint16_t n) {
-  const uint32_t start = frameEntryOffset(header, n);
+  const uint32_t index = n == 0 ? 0 : n - 1u;
+  const uint32_t start = header.frameTableOffset() + kFrameEntryBytes * index;
   return start + kFrameEntryBytes - 1 <= header.frameTableLast() &&
          header.bank().holds(start, kFrameEntryBytes);
 }

@@ -7,7 +7,16 @@
 namespace projector {
 
 // How the seven bytes after the kind byte are laid out.
-enum class FrameLayout : uint8_t { Picture, ClipWindow, Pause, Palette, Wait, Sound, Label, Unused };
+enum class FrameLayout : uint8_t {
+  Picture,
+  ClipWindow,
+  Pause,
+  Palette,
+  Wait,
+  Sound,
+  Label,
+  Unused
+};
 
 FrameLayout frameLayoutOf(uint8_t kind);
 

@@ -15,7 +15,6 @@ constexpr int kNormalSpeedShift = 4;               // normalSpeed = calibratedCo
 constexpr uint16_t kFullFrameTiming = 100;
 constexpr uint16_t kMostFrameTiming = 500;
 constexpr int kMultitaskerVariable = 23;
-constexpr uint16_t kCalibrationMessage = 36;
 
 // Clears messageReturns however the message ends (Escape leaves through the exit path).
 struct ReturningMessage {
@@ -69,7 +68,7 @@ void runMachineSetup(Projector& p) {
   if (p.host.machine->multitaskerRunning()) p.variables.setNumber(kMultitaskerVariable, 1);
   if (!calibrateDelayLoop(p)) {
     ReturningMessage returning(p);
-    showMessage(p, kCalibrationMessage);
+    showMessage(p, message::kDefaultTiming);
   }
   p.delays.frameDelayCount =
       scaleFrameDelayCount(p.delays.frameDelayCount, p.options.frameTimingPercent);

@@ -48,7 +48,7 @@ picture two "two.png" key=1
 colours warmth warm border=4
 clip 0 639 0 300
 show two 96 100 delay=5 shift=3
-move two 104 104
+move two 109 104
 set-palette warmth delay=10
 tone 440 550
 clicks 3
@@ -71,6 +71,9 @@ zoom 10 100 10 100 to 200 400 50 300
   EXPECT_EQ(readFrameEntry(h, 2).value()[6], 0x53);  // shift 3
   EXPECT_EQ(readFrameEntry(h, 2).value()[7], 5);
   EXPECT_EQ(kindOf(3), frame_kind::kMovingObject);
+  // x 109 lies between byte columns: column 104 and a right shift of 5.
+  EXPECT_EQ(readFrameEntry(h, 3).value()[3], 104);
+  EXPECT_EQ(readFrameEntry(h, 3).value()[6], 0x55);
   EXPECT_EQ(kindOf(4), frame_kind::kPalette);
   const auto toneEntry = readFrameEntry(h, 5).value();
   EXPECT_EQ(toneEntry[0], frame_kind::kSound);
@@ -105,6 +108,8 @@ TEST_F(DescriptionTest, ErrorsNameTheLineAndWhatIsWrong) {
       {"pause 40 speed=2\n", 1, "no option 'speed'"},
       {"label TOOLONGLABEL\n", 1, "at most 7"},
       {"set tempo 300\n", 1, "tempo must be from 0 to 255"},
+      {"set tempo 0x1G\n", 1, "tempo must be a number, not '0x1G'"},
+      {"set tempo 0x\n", 1, "tempo must be a number"},
       {"# only a comment\n", 0, "no frames"},
       {"zoom 1 2 3 4 from 5 6 7 8\n", 1, "zoom is written"},
   };

@@ -66,6 +66,19 @@ END
   EXPECT_EQ(compiled(text), source);
 }
 
+// A quote or a control character in a string could not be read back from quotes: such a
+// record is written as raw bytes and still compiles to itself.
+TEST(ScriptText, StringsThatQuotesCannotHoldDecompileAsRawRecords) {
+  ScriptAssembler s;
+  s.load("A\"B").let(6, ScriptAssembler::string("X\x01")).load("PLAIN.SEQ").end();
+  const std::vector<uint8_t> source = s.bytes();
+  const std::string text = decompileScript(source);
+  EXPECT_EQ(text.find("LOAD \"A"), std::string::npos) << text;
+  EXPECT_EQ(text.find("LET V6"), std::string::npos) << text;
+  EXPECT_NE(text.find("LOAD \"PLAIN.SEQ\""), std::string::npos) << text;
+  EXPECT_EQ(compiled(text), source);
+}
+
 TEST(ScriptText, TheBuiltInScriptDecompilesToItsRecords) {
   const auto area = builtInScriptArea(builtInDataBlock());
   const std::string text = decompileScript(area);
@@ -91,6 +104,8 @@ TEST(ScriptText, ErrorsNameTheLine) {
       {"IF 5 ~ 3 GOTO 1\n", 1, "comparison"},
       {"LET V5 = 3 * 2\n", 1, "joins with +"},
       {"PLAY now\n", 1, "unexpected 'now'"},
+      {"SPEED 0x1G\n", 1, "a number from 0 to 65535, not '0x1G'"},
+      {"SPEED 65536\n", 1, "a number from 0 to 65535"},
   };
   for (const auto& c : cases) {
     const auto result = compileScript(c.text);

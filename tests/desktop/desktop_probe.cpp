@@ -6,6 +6,10 @@
 //                                   print each key as "key SS CC"; Escape ends with status 0
 //   desktop_probe pace SECONDS      wait in delay-sized steps on absolute deadlines, then print
 //                                   the drift and the processor time used
+//   desktop_probe tone              with sound: a 1 kHz tone of 200 ms, 300 ms after the audio
+//                                   device opened; prints when each happened on the host clock.
+//                                   With SDL_AUDIODRIVER=disk the file SDL writes shows the
+//                                   latency: the tone's first sample against those times
 
 #include <sys/resource.h>
 
@@ -36,9 +40,9 @@ void drawTestPage(PlanarDisplay& display) {
       const auto bit = static_cast<uint8_t>(0x80 >> (x % 8));
       for (int k = 0; k < 4; ++k) {
         const uint8_t old = display.planeByte(k, offset);
-        display.setPlaneByte(k, offset,
-                             (colour >> k) & 1 ? static_cast<uint8_t>(old | bit)
-                                               : static_cast<uint8_t>(old & ~bit));
+        display.setPlaneByte(
+            k, offset,
+            (colour >> k) & 1 ? static_cast<uint8_t>(old | bit) : static_cast<uint8_t>(old & ~bit));
       }
     }
   }
@@ -110,15 +114,36 @@ int pace(HostServices& host, double seconds) {
   return 0;
 }
 
+int tone(HostServices& host, uint64_t openedMicros) {
+  constexpr uint64_t kStartMicros = 300000, kLengthMicros = 200000, kAfterMicros = 300000;
+  constexpr uint16_t kOneKilohertz = 1193;
+  try {
+    const uint64_t on = openedMicros + kStartMicros;
+    host.clock->sleepUntilMicros(on);
+    const uint64_t at = host.clock->nowMicros();
+    host.tone->setDivisor(kOneKilohertz, at);
+    host.tone->speakerOn(at);
+    host.clock->sleepUntilMicros(at + kLengthMicros);
+    host.tone->speakerOff(host.clock->nowMicros());
+    host.clock->sleepUntilMicros(at + kLengthMicros + kAfterMicros);
+    std::printf("opened_us %llu tone_us %llu\n", static_cast<unsigned long long>(openedMicros),
+                static_cast<unsigned long long>(at));
+  } catch (const QuitRequest&) {
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: desktop_probe picture OUT_DIR | pace SECONDS\n");
+    std::fprintf(stderr, "usage: desktop_probe picture OUT_DIR | pace SECONDS | tone -\n");
     return 2;
   }
+  const std::string mode = argv[1];
   DesktopSettings settings;
-  settings.mute = true;
+  settings.mute = mode != "tone";
   std::string error;
   auto desktop = makeDesktopHost(settings, error);
   if (!desktop) {
@@ -130,9 +155,11 @@ int main(int argc, char** argv) {
   drives.folders['C'] = ".";
   auto files = makeDosFileSystem(drives);
   HostServices host = desktop->services(*files);
-  const std::string mode = argv[1];
+  // The audio device starts inside makeDesktopHost, at the start of the host clock's run.
+  const uint64_t opened = host.clock->nowMicros();
   if (mode == "picture") return picture(host, argv[2]);
   if (mode == "pace") return pace(host, std::atof(argv[2]));
+  if (mode == "tone") return tone(host, opened);
   std::fprintf(stderr, "desktop_probe: unknown mode %s\n", mode.c_str());
   return 2;
 }

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The desktop window as a person meets it, under a virtual X server: the window shows the
 # page exactly as the headless screenshot does, keys typed through the X server arrive as PC
-# keys, the host's screenshot key writes a picture the show never sees, Escape and the
-# window's close button end with status 0, and without a display the player says so.
+# keys, the host's screenshot key writes a picture the show never sees, keypad plus speeds the
+# show up, Escape, the window's close button (even with K=0) and SIGTERM end it with status 0,
+# and without a display the player says so.
 #
-#   run_desktop_test.sh PROJECTOR DESKTOP_PROBE WORK_DIR
+#   run_desktop_test.sh PROJECTOR DESKTOP_PROBE MAKE_DESKTOP_FIXTURE COMPARE_CAPTURE WORK_DIR
 # Exit 77 (skipped) when no virtual X server can be started.
 set -u
 projector=$(realpath "$1")
 probe=$(realpath "$2")
-work=$3
+make_fixture=$(realpath "$3")
+compare=$(realpath "$4")
+work=$5
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${PROJECTOR_DESKTOP_INNER:-}" ]; then
@@ -26,7 +29,7 @@ if [ -z "${PROJECTOR_DESKTOP_INNER:-}" ]; then
     exit 1
   fi
   PROJECTOR_DESKTOP_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-    "$0" "$projector" "$probe" "$work"
+    "$0" "$projector" "$probe" "$make_fixture" "$compare" "$work"
   status=$?
   # xvfb-run itself fails when no server could be started.
   [ "$status" -eq 0 ] || [ -f "$work/inner-started" ] || { echo "skipped: no X server"; exit 77; }
@@ -34,6 +37,17 @@ if [ -z "${PROJECTOR_DESKTOP_INNER:-}" ]; then
 fi
 
 touch "$work/inner-started"
+# Under the sanitizers, the windowed runs leave leak checking out: the X libraries that SDL
+# loads and unloads at run time keep a few blocks to the end, and once unloaded their stacks
+# cannot even be named for a suppression. Our own code is leak-checked by the unit tests.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+pid=""
+# Nothing of ours may outlive this X server: a client whose server vanishes can hang in the
+# GL driver's teardown.
+cleanup() {
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; wait "$pid"; } 2>/dev/null
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 # Waits until the probe's output has a line matching $2, for up to 5 seconds.
@@ -48,14 +62,14 @@ wait_for_line() {
 window_of() {
   for _ in $(seq 50); do
     local id
-    id=$(xdotool search --pid "$1" --name '^projector' 2>/dev/null | head -1)
+    id=$(xdotool search --onlyvisible --pid "$1" --name "^projector" 2>/dev/null | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
   return 1
 }
 
-# --- The picture, the title, the keys, the screenshot key and Escape --------------------------
+# --- The host alone: picture, title, the keys through X, the screenshot key, Escape ----------
 cd "$work" || exit 1
 "$probe" picture "$work" >"$work/probe.out" 2>"$work/probe.err" &
 pid=$!
@@ -63,14 +77,14 @@ wait_for_line "$work/probe.out" '^ready' || fail "the probe did not start: $(cat
 wid=$(window_of "$pid") || fail "no window appeared"
 title=$(xdotool getwindowname "$wid")
 [ "$title" = "projector - PROBE.SEQ" ] || fail "window title is '$title'"
-xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
 
 matched=no
-for _ in 1 2 3 4 5; do
+for _ in $(seq 25); do
   sleep 0.2
   xwd -silent -id "$wid" >"$work/window.xwd" || continue
-  if python3 "$here/xwindow.py" compare "$work/window.xwd" "$work/reference.png" \
-       "$work/difference.ppm" >"$work/compare.out"; then
+  if "$compare" "$work/window.xwd" "$work/reference.png" "$work/difference.png" \
+       >"$work/compare.out"; then
     matched=yes
     break
   fi
@@ -102,25 +116,69 @@ got=$(grep '^key' "$work/probe.out")
 [ -f "$work/projector-001.png" ] || fail "F12 wrote no screenshot: $(cat "$work/probe.err")"
 cmp -s "$work/projector-001.png" "$work/reference.png" || fail "the F12 screenshot is not the page"
 
-# --- The close button ends the run through the exit path, with status 0 -----------------------
-"$probe" picture "$work" >"$work/probe2.out" 2>"$work/probe2.err" &
-pid=$!
-wait_for_line "$work/probe2.out" '^ready' || fail "the probe did not start again"
-wid=$(window_of "$pid") || fail "no window appeared the second time"
-python3 "$here/xwindow.py" close "$wid" || fail "could not ask the window to close"
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "closing the window did not end the probe"; }
-wait "$pid"
-status=$?
-[ "$status" -eq 0 ] && grep -q '^quit' "$work/probe2.out" || fail "close: status $status"
+# --- The player: the headless picture, keypad plus, Escape, closing with K=0, SIGTERM ---------
+"$make_fixture" "$work/DESK.SEQ" || fail "could not write the test sequence"
+# The picture stands still through ten two-second pauses after the first frames.
+"$projector" --headless --play "$work/DESK.SEQ" --max-ticks 18 --screenshot "$work/headless.png" \
+  2>/dev/null || fail "the headless run failed"
 
-# --- SIGTERM is a quit at the next wait, too ---------------------------------------------------
-"$probe" picture "$work" >"$work/probe3.out" 2>"$work/probe3.err" &
-pid=$!
-wait_for_line "$work/probe3.out" '^ready' || fail "the probe did not start a third time"
+start_player() {  # extra arguments go to the player
+  "$projector" --mute --play "$work/DESK.SEQ" "$@" >"$work/player.out" 2>"$work/player.err" &
+  pid=$!
+  wid=$(window_of "$pid") || fail "the player opened no window: $(cat "$work/player.err")"
+  xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
+}
+
+# Waits up to $1 tenths of a second for the player to end; its status in $status.
+wait_player() {
+  for _ in $(seq "$1"); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then kill "$pid"; wait "$pid"; status=timeout; return 1; fi
+  wait "$pid"
+  status=$?
+}
+
+start_player
+for _ in $(seq 30); do
+  title=$(xdotool getwindowname "$wid")
+  [ "$title" = "projector - DESK.SEQ" ] && break
+  sleep 0.1
+done
+[ "$title" = "projector - DESK.SEQ" ] || fail "the player's window title is '$title'"
+matched=no
+for _ in $(seq 25); do
+  sleep 0.2
+  xwd -silent -id "$wid" >"$work/player.xwd" || continue
+  if "$compare" "$work/player.xwd" "$work/headless.png" "$work/player-difference.png" \
+       >"$work/player-compare.out"; then
+    matched=yes
+    break
+  fi
+done
+[ "$matched" = yes ] || fail "the window differs from the headless picture: $(cat "$work/player-compare.out")"
+# Keypad plus: the accelerator skips what is left of the twenty seconds of pauses.
+xdotool key KP_Add
+wait_player 40 || fail "keypad plus did not speed the show up"
+[ "$status" -eq 0 ] || fail "the sped-up show ended with status $status"
+
+start_player
+sleep 0.3
+xdotool key Escape
+wait_player 30 || fail "Escape did not end the player"
+[ "$status" -eq 0 ] || fail "Escape: status $status"
+
+start_player K=0  # keys disabled: the close button must still end it
+sleep 0.3
+xdotool key Escape
+sleep 0.3
+kill -0 "$pid" 2>/dev/null || fail "with K=0 Escape ended the show"
+python3 "$here/xwindow.py" close "$wid" || fail "could not ask the player's window to close"
+wait_player 30 || fail "closing the window did not end the player with K=0"
+[ "$status" -eq 0 ] || fail "close with K=0: status $status"
+
+start_player  # an interrupt from outside ends the run through the exit path as well
+sleep 0.3
 kill -TERM "$pid"
-wait "$pid"
-status=$?
-[ "$status" -eq 0 ] && grep -q '^quit interrupted' "$work/probe3.out" || fail "SIGTERM: status $status"
+wait_player 30 || fail "SIGTERM did not end the player"
+[ "$status" -eq 0 ] || fail "SIGTERM: status $status"
 
 echo "desktop window test passed"

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "authoring/sequence_builder.h"
 #include "sequence/image_record.h"
 #include "support/test_projector.h"
 
@@ -494,6 +495,71 @@ TEST_F(DirectImageTest, DamagedStreamsStopWithoutDrawingOutsideThePage) {
   }
   // The one row too many reached the last row of the page and nothing below it.
   EXPECT_EQ(p().video.planeByte(3, 479 * 80 + 1), 0x44);
+}
+
+}  // namespace
+}  // namespace projector
+
+namespace projector {
+namespace {
+
+// Valid records with random bytes changed, cut short and decoded with random positions and
+// shifts: whatever the bytes say, decoding stays inside the bank, the planes and the page
+// (the sanitizer build checks every access) and leaves the display at rest.
+TEST(DamagedRecords, RandomDamageNeverReachesOutside) {
+  std::mt19937 random(2024);
+  authoring::SequenceBuilder b;
+  authoring::IndexedPicture picture(9, 70);
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 72; ++x) picture.set(x, y, static_cast<uint8_t>((x / 5 + y / 3) % 16));
+  authoring::MaskPicture mask(9, 70);
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 72; ++x) mask.set(x, y, (x + y) % 7 < 4);
+  authoring::IndexedPicture direct(40, 300);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 320; ++x)
+      direct.set(x, y,
+                 (x / 9 + y / 11) % 5 == 0 ? authoring::IndexedPicture::kKeepPixel
+                                           : static_cast<uint8_t>((x * y) % 16));
+  const uint16_t maskRecord = b.addMask(mask);
+  b.addPlanarPicture(picture, maskRecord);
+  b.addDirectPicture(direct);
+  const std::vector<uint8_t> pristine = b.build();
+
+  testing::TestProjector t;
+  Projector& p = t.p();
+  int decoded = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint8_t> file = pristine;
+    const uint16_t start = b.recordOffset(1);
+    const int damage = 1 + static_cast<int>(random() % 8);
+    for (int i = 0; i < damage; ++i)
+      file[start + random() % (file.size() - start)] = static_cast<uint8_t>(random());
+    file.resize(start + random() % (file.size() - start + 1));
+    Bank& bank = p.image.current();
+    bank.fill(0);
+    std::copy(file.begin(), file.end(), bank.data());
+    bank.setExtent(static_cast<uint32_t>(file.size()));
+    SequenceHeader h = p.header();
+    for (uint16_t record = 1; record <= 3; ++record) {
+      h.setImageIndex(record);
+      if (!readImageHeader(p)) continue;
+      ++decoded;
+      h.setShiftCode(static_cast<uint8_t>(random()));
+      h.setDecodeTarget(static_cast<uint16_t>(random()));
+      h.setImageX(static_cast<uint16_t>(random()));
+      h.setImageY(static_cast<uint16_t>(random() % 600));
+      if (h.directImage() == 1) {
+        drawDirectImage(p);
+      } else {
+        decodeImagePlanes(p);
+        decodeMaskPlanes(p);
+        EXPECT_EQ(h.imageIndex(), record);
+      }
+      ASSERT_TRUE(p.video.atRest()) << "round " << round;
+    }
+  }
+  EXPECT_GT(decoded, 300);  // most damaged files still hold records to decode
 }
 
 }  // namespace

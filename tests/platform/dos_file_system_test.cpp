@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -106,9 +107,11 @@ TEST_F(DosFiles, LinksOutOfTheFolderAreRefused) {
   EXPECT_EQ(openError("C:DIR"), dos_error::kAccessDenied);
 }
 
-TEST_F(DosFiles, AFolderIsNoFile) {
+TEST_F(DosFiles, OnlyPlainFilesOpen) {
   fs::create_directories(root_ / "show" / "SUB.SEQ");
+  ASSERT_EQ(::mkfifo((root_ / "show" / "PIPE.SEQ").c_str(), 0600), 0);
   EXPECT_EQ(openError("C:SUB.SEQ"), dos_error::kAccessDenied);
+  EXPECT_EQ(openError("C:PIPE.SEQ"), dos_error::kAccessDenied);  // and the open did not wait
 }
 
 TEST_F(DosFiles, AMissingFolderIsPathNotFound) {

@@ -31,7 +31,7 @@ std::array<uint8_t, 8> pause() {
   return {frame_kind::kPause, 1, 0, 0, 0, 0, 0, 0};
 }
 
-struct SequenceSpec {
+struct SequenceFixture {
   std::vector<std::array<uint8_t, 8>> frames;
   uint16_t storedFirst = 0;
   uint16_t storedLast = 0;
@@ -44,28 +44,29 @@ struct SequenceSpec {
 };
 
 // A plain sequence file (no packing), built through the header table.
-std::vector<uint8_t> sequenceFile(const SequenceSpec& spec) {
+std::vector<uint8_t> sequenceFile(const SequenceFixture& fixture) {
   auto bank = std::make_unique<Bank>();
   SequenceHeader h(*bank);
   const std::string magic = "SEQ";
   std::copy(magic.begin(), magic.end(), h.magic().begin());
-  const auto count = static_cast<uint16_t>(spec.frames.size());
+  const auto count = static_cast<uint16_t>(fixture.frames.size());
   h.setFrameCount(count);
   h.setFrameTableOffset(kTableOffset);
   h.setFrameTableLast(static_cast<uint16_t>(kTableOffset + 8 * count - 1));
-  h.setFirstFrame(spec.storedFirst);
-  h.setLastFrame(spec.storedLast);
-  h.setTempo(spec.tempo);
-  h.setUserByte(spec.userByte);
-  h.setOffsetX(spec.offsetX);
-  h.setCurrentFrame(spec.currentFrame);
+  h.setFirstFrame(fixture.storedFirst);
+  h.setLastFrame(fixture.storedLast);
+  h.setTempo(fixture.tempo);
+  h.setUserByte(fixture.userByte);
+  h.setOffsetX(fixture.offsetX);
+  h.setCurrentFrame(fixture.currentFrame);
   h.setEventCode(0x44);
   h.setLastKey(0x55);
-  for (std::size_t k = 0; k < spec.frames.size(); ++k)
-    std::copy(spec.frames[k].begin(), spec.frames[k].end(), bank->data() + kTableOffset + 8 * k);
-  const std::size_t size = spec.size ? spec.size : kTableOffset + 8 * spec.frames.size();
+  for (std::size_t k = 0; k < fixture.frames.size(); ++k)
+    std::copy(fixture.frames[k].begin(), fixture.frames[k].end(),
+              bank->data() + kTableOffset + 8 * k);
+  const std::size_t size = fixture.size ? fixture.size : kTableOffset + 8 * fixture.frames.size();
   std::vector<uint8_t> bytes(bank->data(), bank->data() + size);
-  bytes.back() = spec.lastByte ? spec.lastByte : bytes.back();
+  bytes.back() = fixture.lastByte ? fixture.lastByte : bytes.back();
   return bytes;
 }
 

@@ -80,6 +80,13 @@ TEST(FrameEntries, AddressesAndTableBounds) {
   EXPECT_EQ(frameEntryOffset(h, 42), 0x331 + 8 * 41);
   EXPECT_TRUE(frameEntryInTable(h, 42));
   EXPECT_FALSE(frameEntryInTable(h, 43));
+  // Entry 8,100 would wrap past 64 KB to offset 0x0109, inside the header: never in the table.
+  h.setFrameTableLast(0xFFFF);
+  bank.setExtent(Bank::kSize);
+  EXPECT_EQ(frameEntryOffset(h, 8100), static_cast<uint16_t>(0x331 + 8 * 8099));
+  EXPECT_FALSE(frameEntryInTable(h, 8100));
+  EXPECT_TRUE(frameEntryInTable(h, 8000));
+  h.setFrameTableLast(0x480);
   bank.setExtent(0x331 + 8 * 10);  // only ten entries were loaded
   EXPECT_TRUE(readFrameEntry(h, 10).has_value());
   EXPECT_FALSE(readFrameEntry(h, 11).has_value());

@@ -17,10 +17,16 @@ using Record = std::vector<uint8_t>;
 
 inline constexpr uint16_t kMiniTableOffset = 0x260;
 
-inline Entry pictureEntry(uint8_t kind, uint16_t image, uint16_t x, uint8_t y,
-                          uint8_t shift = 0x50, uint8_t delay = 0) {
-  return {kind, static_cast<uint8_t>(image & 0xFF), static_cast<uint8_t>(image >> 8),
-          static_cast<uint8_t>(x & 0xFF), static_cast<uint8_t>(x >> 8), y, shift, delay};
+inline Entry pictureEntry(uint8_t kind, uint16_t image, uint16_t x, uint8_t y, uint8_t shift = 0x50,
+                          uint8_t delay = 0) {
+  return {kind,
+          static_cast<uint8_t>(image & 0xFF),
+          static_cast<uint8_t>(image >> 8),
+          static_cast<uint8_t>(x & 0xFF),
+          static_cast<uint8_t>(x >> 8),
+          y,
+          shift,
+          delay};
 }
 
 inline Entry clipEntry(uint16_t left, uint16_t right, uint16_t top, uint16_t bottom,
@@ -92,6 +98,21 @@ inline Record pictureRecord(uint8_t widthBytes, uint8_t height,
   Record r = recordHead(mask, widthBytes, height, 0);
   for (int k = 0; k < 4; ++k)
     literalChunk(r, k, widthBytes, height, [&](int x, int y) { return (colour(x, y) >> k) & 1; });
+  return finishRecord(std::move(r));
+}
+
+// A picture of one colour in run codes (one fill code per plane), so that large pictures stay
+// small; at most 252 rows.
+inline Record solidPictureRecord(uint8_t widthBytes, uint8_t height, uint8_t colour,
+                                 uint16_t mask = 0) {
+  Record r = recordHead(mask, widthBytes, height, 0);
+  for (int k = 0; k < 4; ++k) {
+    putWord(r, 6);
+    r.push_back(static_cast<uint8_t>(k));
+    r.push_back(0);
+    r.push_back(height);
+    r.push_back((colour >> k) & 1 ? 0xFF : 0x00);
+  }
   return finishRecord(std::move(r));
 }
 

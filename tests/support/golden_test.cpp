@@ -58,5 +58,19 @@ TEST(Golden, AMismatchWritesThePageAndTheDifference) {
       std::filesystem::remove(goldenFailureDirectory() + "/golden-mismatch-check-diff.png"));
 }
 
+TEST(Golden, WithoutAReferenceTheLastPassingPageShowsTheDifference) {
+  PlanarDisplay display;
+  display.setPlaneByte(3, 4000, 0x0F);
+  const std::string accepted = pageHash(display, DisplayKind::Vga);
+  ASSERT_TRUE(matchesGolden("golden-last-pass-check", display, DisplayKind::Vga, accepted));
+  display.setPlaneByte(3, 4000, 0xFF);
+  const auto result = matchesGolden("golden-last-pass-check", display, DisplayKind::Vga, accepted);
+  ASSERT_FALSE(result);
+  EXPECT_NE(std::string(result.message()).find("4 pixels"), std::string::npos) << result.message();
+  EXPECT_TRUE(std::filesystem::remove(goldenFailureDirectory() + "/golden-last-pass-check.png"));
+  EXPECT_TRUE(
+      std::filesystem::remove(goldenFailureDirectory() + "/golden-last-pass-check-diff.png"));
+}
+
 }  // namespace
 }  // namespace projector::testing

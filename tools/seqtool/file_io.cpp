@@ -13,7 +13,8 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::
     error = "cannot open " + path + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   if (in.bad()) {
     error = "cannot read " + path;
     return std::nullopt;
@@ -23,7 +24,9 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::
 
 bool writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (out)
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   if (!out) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;

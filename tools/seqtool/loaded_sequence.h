@@ -1,6 +1,7 @@
 #pragma once
 // A sequence file loaded as the player loads it, into a zeroed bank, and expanded there.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@ std::optional<LoadedSequence> loadSequence(const std::string& path, projector::L
                                            std::string& error);
 
 // "PATH: the lzw stage stopped at offset 0x1234 of its input: why".
-std::string describeStop(const std::string& path, const projector::packing::ExpansionReport& report);
+std::string describeStop(const std::string& path,
+                         const projector::packing::ExpansionReport& report);
 
 }  // namespace seqtool

@@ -11,8 +11,8 @@ namespace {
 void printUsage(std::ostream& out) {
   out << "usage: seqtool COMMAND [ARGS]   (seqtool COMMAND --help for its options)\n\ncommands:\n";
   for (const seqtool::Command& c : seqtool::commandTable()) {
-    out << "  " << c.name << std::string(10 - std::min<size_t>(c.name.size(), 9), ' ')
-        << c.summary << "\n";
+    out << "  " << c.name << std::string(10 - std::min<size_t>(c.name.size(), 9), ' ') << c.summary
+        << "\n";
   }
 }
 

@@ -44,8 +44,10 @@ int runPack(Arguments args, CommandStreams io) {
     }
     if (!ok) return complain(io, kExitUsage, "pack: " + std::string(a) + " needs a value");
   }
-  if (methodText.empty()) return complain(io, kExitUsage, "pack needs --method (seqtool pack --help)");
-  if (files.size() != 2) return complain(io, kExitUsage, "pack needs IN and OUT (seqtool pack --help)");
+  if (methodText.empty())
+    return complain(io, kExitUsage, "pack needs --method (seqtool pack --help)");
+  if (files.size() != 2)
+    return complain(io, kExitUsage, "pack needs IN and OUT (seqtool pack --help)");
   std::string why;
   auto method = projector::packing::parsePackMethod(methodText, why);
   if (!method) return complain(io, kExitUsage, "pack: " + why);
@@ -54,7 +56,8 @@ int runPack(Arguments args, CommandStreams io) {
       return complain(io, kExitUsage, "pack: --passes goes with --method dict");
     }
     uint32_t passes = 0;
-    const auto [end, ec] = std::from_chars(passesText.data(), passesText.data() + passesText.size(), passes);
+    const auto [end, ec] =
+        std::from_chars(passesText.data(), passesText.data() + passesText.size(), passes);
     if (ec != std::errc() || end != passesText.data() + passesText.size()) {
       return complain(io, kExitUsage, "pack: --passes needs a number, not " + passesText);
     }
@@ -69,16 +72,20 @@ int runPack(Arguments args, CommandStreams io) {
   for (const std::string& prev : after) {
     const auto loaded = loadSequence(prev, ring, why);
     if (!loaded) return complain(io, kExitFailure, why);
-    if (!loaded->report.complete()) return complain(io, kExitFailure, describeStop(prev, loaded->report));
+    if (!loaded->report.complete())
+      return complain(io, kExitFailure, describeStop(prev, loaded->report));
   }
   const auto plain = readWholeFile(files[0], why);
   if (!plain) return complain(io, kExitFailure, why);
-  const auto packed = projector::packing::packImage(*plain, *method, after.empty() ? nullptr : &ring);
+  const auto packed =
+      projector::packing::packImage(*plain, *method, after.empty() ? nullptr : &ring);
   if (!packed.ok()) return complain(io, kExitFailure, files[0] + ": " + packed.error);
   for (const std::string& note : packed.notes) io.err << "seqtool: note: " << note << "\n";
   if (const std::string differs = projector::packing::verifyPacked(*plain, packed.bytes, ring);
       !differs.empty()) {
-    return complain(io, kExitFailure, files[0] + ": the packed form does not unpack right (" + differs + "); nothing written");
+    return complain(
+        io, kExitFailure,
+        files[0] + ": the packed form does not unpack right (" + differs + "); nothing written");
   }
   if (!writeWholeFile(files[1], packed.bytes, why)) return complain(io, kExitFailure, why);
   io.out << files[0] << ": " << plain->size() << " -> " << packed.bytes.size() << " bytes ("

@@ -16,9 +16,15 @@ using namespace projector;
 
 constexpr uint32_t kMaxPlaneChunks = 4;
 
-NamedValue number(std::string name, int64_t value) { return NamedValue{std::move(name), value, {}, false}; }
-NamedValue text(std::string name, std::string value) { return NamedValue{std::move(name), 0, std::move(value), true}; }
-NamedValue offset(std::string name, int64_t value) { return NamedValue{std::move(name), value, {}, false, true}; }
+NamedValue number(std::string name, int64_t value) {
+  return NamedValue{std::move(name), value, {}, false};
+}
+NamedValue text(std::string name, std::string value) {
+  return NamedValue{std::move(name), 0, std::move(value), true};
+}
+NamedValue offset(std::string name, int64_t value) {
+  return NamedValue{std::move(name), value, {}, false, true};
+}
 
 std::string hex(uint32_t value, int digits) {
   char buffer[16];
@@ -28,11 +34,16 @@ std::string hex(uint32_t value, int digits) {
 
 std::vector<NamedValue> packingFieldsOf(const SequenceHeader& h) {
   std::vector<NamedValue> fields = {
-      number("lzwPacking", h.lzwPacking()),   number("rleEscape", h.rleEscape()),
-      number("pairEscape", h.pairEscape()),   offset("rleLast", h.rleLast()),
-      offset("lzwLast", h.lzwLast()),         offset("frameRunLast", h.frameRunLast()),
-      offset("framePairLast", h.framePairLast()), offset("dictStart", h.dictStart()),
-      offset("dictLast", h.dictLast()),       number("dictPasses", h.dictPasses()),
+      number("lzwPacking", h.lzwPacking()),
+      number("rleEscape", h.rleEscape()),
+      number("pairEscape", h.pairEscape()),
+      offset("rleLast", h.rleLast()),
+      offset("lzwLast", h.lzwLast()),
+      offset("frameRunLast", h.frameRunLast()),
+      offset("framePairLast", h.framePairLast()),
+      offset("dictStart", h.dictStart()),
+      offset("dictLast", h.dictLast()),
+      number("dictPasses", h.dictPasses()),
   };
   std::string escapes;
   for (const uint8_t b : h.passEscapes()) escapes += (escapes.empty() ? "" : " ") + hex(b, 2);
@@ -82,20 +93,25 @@ std::vector<NamedValue> frameFieldsOf(const std::array<uint8_t, kFrameEntryBytes
       const bool topHigh = e[7] == 1 || e[7] == 3;
       const bool bottomHigh = e[7] == 2 || e[7] == 3;
       return {number("left", word(1)), number("right", word(3)),
-              number("top", e[5] + (topHigh ? 256 : 0)), number("bottom", e[6] + (bottomHigh ? 256 : 0))};
+              number("top", e[5] + (topHigh ? 256 : 0)),
+              number("bottom", e[6] + (bottomHigh ? 256 : 0))};
     }
     case FrameLayout::Pause:
-    case FrameLayout::Wait: return {number("delay", e[7])};
-    case FrameLayout::Palette: return {number("image", word(1)), number("delay", e[7])};
+    case FrameLayout::Wait:
+      return {number("delay", e[7])};
+    case FrameLayout::Palette:
+      return {number("image", word(1)), number("delay", e[7])};
     case FrameLayout::Sound:
-      return {number("soundKind", e[1]), number("soundArg1", word(2)),
-              number("soundArg2", word(4)), number("soundArg3", word(6))};
+      return {number("soundKind", e[1]), number("soundArg1", word(2)), number("soundArg2", word(4)),
+              number("soundArg3", word(6))};
     case FrameLayout::Label: {
       std::string label;
-      for (int i = 1; i < 8; ++i) label += (e[i] >= 0x20 && e[i] < 0x7F) ? static_cast<char>(e[i]) : '?';
+      for (int i = 1; i < 8; ++i)
+        label += (e[i] >= 0x20 && e[i] < 0x7F) ? static_cast<char>(e[i]) : '?';
       return {text("label", label)};
     }
-    case FrameLayout::Unused: break;
+    case FrameLayout::Unused:
+      break;
   }
   std::string raw;
   for (int i = 1; i < 8; ++i) raw += (i > 1 ? " " : "") + hex(e[i], 2);
@@ -106,7 +122,8 @@ void addFrames(const SequenceHeader& h, SequenceReport& report) {
   for (uint32_t n = 1; n <= h.frameCount(); ++n) {
     const auto entry = readFrameEntry(h, static_cast<uint16_t>(n));
     if (!entry) {
-      report.warnings.push_back("frame " + std::to_string(n) + " and later lie past the loaded bytes");
+      report.warnings.push_back("frame " + std::to_string(n) +
+                                " and later lie past the loaded bytes");
       return;
     }
     FrameReport frame;
@@ -196,7 +213,8 @@ void printText(const SequenceReport& r, std::ostream& out) {
   if (!r.packingFields.empty()) {
     out << "packing fields as stored:";
     for (const NamedValue& v : r.packingFields) {
-      const bool set = v.isText ? v.text.find_first_not_of("0x ") != std::string::npos : v.number != 0;
+      const bool set =
+          v.isText ? v.text.find_first_not_of("0x ") != std::string::npos : v.number != 0;
       if (set) out << " " << v.name << "=" << valueText(v);
     }
     out << "\n";
@@ -221,17 +239,21 @@ void printText(const SequenceReport& r, std::ostream& out) {
   }
   out << "\nframes (" << r.frames.size() << ")\n";
   for (const FrameReport& f : r.frames) {
-    std::snprintf(line, sizeof line, "  %5u  %s  0x%02X %-22s", f.number, hex(f.offset, 4).c_str(), f.kind,
-                  f.kindName.c_str());
+    std::snprintf(line, sizeof line, "  %5u  %s  0x%02X %-22s", f.number, hex(f.offset, 4).c_str(),
+                  f.kind, f.kindName.c_str());
     out << line;
-    for (const NamedValue& v : f.fields) out << " " << v.name << "=" << valueText(v);
+    for (const NamedValue& v : f.fields) {
+      out << " " << v.name << "="
+          << (v.isOffset ? hex(static_cast<uint32_t>(v.number), 2) : valueText(v));
+    }
     out << "\n";
   }
   out << "\nimages (" << r.images.size() << ")\n";
   for (const ImageReport& im : r.images) {
-    std::snprintf(line, sizeof line, "  %5u  %s  length %5u  0x%02X %-15s %3ux%-4u mask %u  plane %u",
-                  im.number, hex(im.offset, 4).c_str(), im.length, im.kind, im.kindName.c_str(),
-                  im.widthBytes, im.height, im.maskIndex, im.planeSize);
+    std::snprintf(line, sizeof line,
+                  "  %5u  %s  length %5u  0x%02X %-15s %3ux%-4u mask %u  plane %u", im.number,
+                  hex(im.offset, 4).c_str(), im.length, im.kind, im.kindName.c_str(), im.widthBytes,
+                  im.height, im.maskIndex, im.planeSize);
     out << line;
     if (!im.chunkLengths.empty()) {
       out << "  chunks";
@@ -279,7 +301,10 @@ void printJson(const SequenceReport& r, std::ostream& out) {
   j.endArray();
   j.key("images").beginArray();
   for (const ImageReport& im : r.images) {
-    j.beginObject().field("number", im.number).field("offset", im.offset).field("length", im.length);
+    j.beginObject()
+        .field("number", im.number)
+        .field("offset", im.offset)
+        .field("length", im.length);
     j.field("kind", im.kind).field("kindName", im.kindName).field("widthBytes", im.widthBytes);
     j.field("height", im.height).field("maskIndex", im.maskIndex).field("planeSize", im.planeSize);
     j.key("chunkLengths").beginArray();

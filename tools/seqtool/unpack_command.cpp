@@ -12,7 +12,8 @@ int runUnpack(Arguments args, CommandStreams io) {
     return complain(io, kExitUsage, "unpack needs pairs of IN OUT (seqtool unpack --help)");
   }
   for (const std::string_view a : args) {
-    if (a.starts_with("--")) return complain(io, kExitUsage, "unpack: unknown option " + std::string(a));
+    if (a.starts_with("--"))
+      return complain(io, kExitUsage, "unpack: unknown option " + std::string(a));
   }
   // One ring for all files, as the player keeps it for the whole run.
   projector::LzWindow window;
@@ -22,7 +23,8 @@ int runUnpack(Arguments args, CommandStreams io) {
     std::string error;
     const auto loaded = loadSequence(in, window, error);
     if (!loaded) return complain(io, kExitFailure, error);
-    if (!loaded->report.complete()) return complain(io, kExitFailure, describeStop(in, loaded->report));
+    if (!loaded->report.complete())
+      return complain(io, kExitFailure, describeStop(in, loaded->report));
     const auto bytes = loaded->bank->bytes().first(loaded->unpackedEnd());
     if (!writeWholeFile(out, bytes, error)) return complain(io, kExitFailure, error);
   }

@@ -126,7 +126,9 @@ class DosFileSystem : public FileSystem {
 
     const auto slot = std::find(fds_.begin(), fds_.end(), -1);
     if (slot == fds_.end()) return failure(dos_error::kTooManyOpenFiles);
-    const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Non-blocking, so that a pipe or device in the folder cannot hold the open; such a thing is
+    // then refused as no file. On a regular file the flag changes nothing.
+    const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return statusOfErrno(errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -56,7 +56,8 @@ void DesktopWindow::show(DisplayKind kind) {
   texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                    SDL_TEXTUREACCESS_STREAMING, kScreenWidth, rows));
   if (texture_)
-    SDL_SetTextureScaleMode(texture_.get(), settings_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(texture_.get(),
+                            settings_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   pixels_.assign(static_cast<std::size_t>(kScreenWidth) * rows, 0);
   const int scale = settings_.scale > 0
                         ? std::min(settings_.scale, kLargestScale)
@@ -78,7 +79,9 @@ void DesktopWindow::hide() {
   shown_ = false;
 }
 
-void DesktopWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
+void DesktopWindow::setTitle(const std::string& title) {
+  SDL_SetWindowTitle(window_.get(), title.c_str());
+}
 
 void DesktopWindow::toggleFullscreen() {
   fullscreen_ = !fullscreen_;
@@ -87,8 +90,8 @@ void DesktopWindow::toggleFullscreen() {
   picture_.invalidate();
 }
 
-void DesktopWindow::present(const PlanarDisplay& display) {
-  if (!shown_ || !texture_ || !picture_.changed(display, kind_)) return;
+bool DesktopWindow::present(const PlanarDisplay& display) {
+  if (!shown_ || !texture_ || !picture_.changed(display, kind_)) return false;
   picture_.convert(display, kind_, pixels_, kScreenWidth);
   SDL_UpdateTexture(texture_.get(), nullptr, pixels_.data(),
                     kScreenWidth * static_cast<int>(sizeof(uint32_t)));
@@ -99,6 +102,7 @@ void DesktopWindow::present(const PlanarDisplay& display) {
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
   SDL_RenderPresent(renderer_.get());
+  return true;
 }
 
 }  // namespace projector

@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <span>
 
+#include "sequence/packing/stage_output.h"
 #include "sequence/packing/stage_result.h"
 
 namespace projector::packing {
 
-StageResult expandByteRuns(std::span<const uint8_t> input, uint8_t escape,
-                           std::span<uint8_t> output);
+StageResult expandByteRuns(std::span<const uint8_t> input, uint8_t escape, StageOutput output);
 
 }  // namespace projector::packing

@@ -8,6 +8,7 @@
 #include "sequence/packing/frame_runs_decoder.h"
 #include "sequence/packing/lzss_decoder.h"
 #include "sequence/packing/lzw_decoder.h"
+#include "sequence/packing/stage_output.h"
 #include "sequence/packing/substitution_decoder.h"
 #include "sequence/packing/substitution_format.h"
 #include "sequence/sequence_header.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr uint8_t kMagic[3] = {'S', 'E', 'Q'};
 
 // The work-area offsets that every expanded image gets back.
-constexpr uint16_t kMaskAreaDefault = 0x1E00;
 constexpr uint16_t kNewBackgroundAreaDefault = 0x3C00;
 constexpr uint16_t kSavedBackgroundAreaDefault = 0x5A00;
 constexpr uint16_t kStashBackgroundAreaDefault = 0x7800;
@@ -27,6 +27,7 @@ struct Scratch {
   std::array<uint8_t, Bank::kSize> packed;      // a packed area copied aside
   std::array<uint8_t, Bank::kSize> dictionary;  // the substitution dictionary set aside
   std::array<uint16_t, Bank::kSize + lzw::kEndCodesAppended> codes;
+  std::array<uint8_t, Bank::kSize + kOutputSlack> unpacked;  // a stage's output, before the bank
 };
 thread_local Scratch scratch;
 
@@ -48,9 +49,14 @@ class Expansion {
   ExpansionReport run() {
     report_.form = detectPackingForm(bank_);
     switch (report_.form) {
-      case PackingForm::Plain: return report_;
-      case PackingForm::Lzss: runLzss(); return report_;
-      case PackingForm::Lzw: runLzw(); break;
+      case PackingForm::Plain:
+        return report_;
+      case PackingForm::Lzss:
+        runLzss();
+        return report_;
+      case PackingForm::Lzw:
+        runLzw();
+        break;
       case PackingForm::Substitution:
         if (runSubstitutions()) resetAfterExpansion();
         break;
@@ -66,7 +72,13 @@ class Expansion {
   }
 
  private:
-  std::span<uint8_t> outputFrom(uint32_t start) { return bank_.bytes().subspan(start); }
+  // Stages write aside, with room for block copies, and only what they wrote reaches the bank.
+  static StageOutput outputFrom(uint32_t start) {
+    return StageOutput{scratch.unpacked.data(), Bank::kSize - start};
+  }
+  void deliver(uint32_t start, const StageResult& r) {
+    std::memcpy(bank_.data() + start, scratch.unpacked.data(), r.written);
+  }
 
   // Records what a stage wrote from `start`, and its fault if any; true when it completed.
   bool finish(const char* stage, uint32_t start, uint32_t inputStart, const StageResult& r) {
@@ -75,7 +87,8 @@ class Expansion {
     report_.stoppedStage = stage;
     report_.fault = r.fault;
     report_.stoppedPlace = r.faultPlace;
-    report_.stoppedOffset = (r.faultPlace == FaultPlace::Input ? inputStart : start) + r.faultOffset;
+    report_.stoppedOffset =
+        (r.faultPlace == FaultPlace::Input ? inputStart : start) + r.faultOffset;
     return false;
   }
 
@@ -103,10 +116,17 @@ class Expansion {
     }
     const auto packed = copyAside(bank_, start, end - 1, scratch.packed);
     uint32_t codeCount = 0;
+    // A list cut short inside its last code still decodes the codes before it (they end in the
+    // appended end codes); the cut is reported unless the decoding meets a fault of its own.
     const StageResult built = buildLzwCodes(packed, packing, scratch.codes, codeCount);
-    if (!finish(kStage, start, start, built)) return;
-    const StageResult r = decodeLzwCodes(std::span(scratch.codes).first(codeCount), outputFrom(start));
-    finish(kStage, start, start, r);
+    if (built.fault == StageFault::EmptyCodeList) {
+      finish(kStage, start, start, built);
+      return;
+    }
+    const StageResult r =
+        decodeLzwCodes(std::span(scratch.codes).first(codeCount), outputFrom(start));
+    deliver(start, r);
+    if (finish(kStage, start, start, r) && !built.ok()) finish(kStage, start, start, built);
   }
 
   bool runSubstitutions() {
@@ -123,17 +143,18 @@ class Expansion {
       return refuse(kStage, StageFault::OffsetOutside, header_offset::dictStart);
     }
     const auto dictionary = copyAside(bank_, dictStart, dictLast, scratch.dictionary);
-    std::span<const uint8_t> input =
-        dictStart > start ? copyAside(bank_, start, dictStart - 1, scratch.packed)
-                          : std::span<const uint8_t>();
+    std::span<const uint8_t> input = dictStart > start
+                                         ? copyAside(bank_, start, dictStart - 1, scratch.packed)
+                                         : std::span<const uint8_t>();
     for (uint32_t k = passes; k-- > 0;) {
       const uint8_t escape = header_.passEscapes()[k];
       header_.setPassEscape(escape);
       const StageResult r = expandSubstitutionPass(input, escape, dictionary, outputFrom(start));
+      deliver(start, r);
       if (!finish(kStage, start, start, r)) return false;
       header_.setDictLast(static_cast<uint16_t>(start + r.written - 1));
       if (k > 0) {
-        std::memcpy(scratch.packed.data(), bank_.data() + start, r.written);
+        std::memcpy(scratch.packed.data(), scratch.unpacked.data(), r.written);
         input = std::span<const uint8_t>(scratch.packed.data(), r.written);
       }
     }
@@ -155,6 +176,7 @@ class Expansion {
       }
       const auto packed = copyAside(bank_, tableStart, header_.framePairLast(), scratch.packed);
       const StageResult r = expandFramePairs(packed, header_.pairEscape(), outputFrom(tableStart));
+      deliver(tableStart, r);
       if (!finish(kStage, tableStart, tableStart, r)) return false;
       // The run stage reads the pair stage's output, not what lay in the bank before.
       bank_.setExtent(std::max(bank_.extent(), tableStart + r.written));
@@ -166,6 +188,7 @@ class Expansion {
       }
       const auto packed = copyAside(bank_, tableStart, header_.frameRunLast(), scratch.packed);
       const StageResult r = expandFrameRuns(packed, header_.frameCount(), outputFrom(tableStart));
+      deliver(tableStart, r);
       if (!finish(kStage, tableStart, tableStart, r)) return false;
       header_.setFrameRunLast(0);
       bank_.setExtent(std::max(bank_.extent(), tableStart + r.written));
@@ -178,14 +201,15 @@ class Expansion {
       }
       const auto packed = copyAside(bank_, start, header_.rleLast(), scratch.packed);
       const StageResult r = expandByteRuns(packed, header_.rleEscape(), outputFrom(start));
+      deliver(start, r);
       if (!finish(kStage, start, start, r)) return false;
     }
     return true;
   }
 
   void resetAfterExpansion() {
-    if (header_.maskArea() != kMaskAreaDefault) {
-      header_.setMaskArea(kMaskAreaDefault);
+    if (header_.maskArea() != kDefaultMaskArea) {
+      header_.setMaskArea(kDefaultMaskArea);
       header_.setNewBackgroundArea(kNewBackgroundAreaDefault);
       header_.setSavedBackgroundArea(kSavedBackgroundAreaDefault);
       header_.setStashBackgroundArea(kStashBackgroundAreaDefault);
@@ -204,11 +228,16 @@ class Expansion {
 
 const char* packingFormName(PackingForm form) {
   switch (form) {
-    case PackingForm::Plain: return "plain";
-    case PackingForm::Lzss: return "lzss";
-    case PackingForm::Lzw: return "lzw";
-    case PackingForm::Substitution: return "substitution";
-    case PackingForm::Compaction: return "compaction";
+    case PackingForm::Plain:
+      return "plain";
+    case PackingForm::Lzss:
+      return "lzss";
+    case PackingForm::Lzw:
+      return "lzw";
+    case PackingForm::Substitution:
+      return "substitution";
+    case PackingForm::Compaction:
+      return "compaction";
   }
   return "unknown";
 }

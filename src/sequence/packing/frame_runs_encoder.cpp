@@ -6,13 +6,22 @@
 
 namespace projector::packing {
 
+namespace {
+// resize and copy: the vector's own insert makes g++ 12 at -O3 warn falsely of an overflow.
+void append(std::vector<uint8_t>& out, const uint8_t* data, size_t length) {
+  const size_t at = out.size();
+  out.resize(at + length);
+  if (length > 0) std::memcpy(out.data() + at, data, length);
+}
+}  // namespace
+
 std::vector<uint8_t> encodeFrameRuns(std::span<const uint8_t> table, uint16_t frameCount,
                                      std::span<const uint8_t> rest) {
   using namespace frame_runs;
   std::vector<uint8_t> out;
   out.reserve(table.size() + rest.size() + 16);
   if (frameCount > 0) {
-    out.insert(out.end(), table.begin(), table.begin() + kHeadBytes);
+    append(out, table.data(), kHeadBytes);
     // Group g (from 0) is bytes 6..7 of entry g and bytes 0..5 of entry g + 1.
     const uint32_t groups = frameCount - 1u;
     auto group = [&](uint32_t g) { return table.data() + kGroupBytes * g + kHeadBytes; };
@@ -27,22 +36,22 @@ std::vector<uint8_t> encodeFrameRuns(std::span<const uint8_t> table, uint16_t fr
       if (sharing >= 2 || group(g)[0] == kRunMark) {
         out.push_back(kRunMark);
         out.push_back(static_cast<uint8_t>(sharing - 1));
-        out.insert(out.end(), group(g), group(g) + kRunSharedBytes);
+        append(out, group(g), kRunSharedBytes);
         for (uint32_t k = 0; k < sharing; ++k) {
           const uint8_t* tail = group(g + k) + kRunSharedBytes;
-          out.insert(out.end(), tail, tail + kRunTailBytes);
+          append(out, tail, kRunTailBytes);
         }
         g += sharing;
       } else {
-        out.insert(out.end(), group(g), group(g) + kGroupBytes);
+        append(out, group(g), kGroupBytes);
         ++g;
       }
     }
     const uint8_t* last = table.data() + kGroupBytes * (frameCount - 1u) + kHeadBytes;
-    out.insert(out.end(), last, last + kTailBytes);
+    append(out, last, kTailBytes);
   }
   out.push_back(kSeparator);
-  out.insert(out.end(), rest.begin(), rest.end());
+  append(out, rest.data(), rest.size());
   return out;
 }
 

@@ -56,7 +56,8 @@ struct Packer {
 
   bool checkPlain() {
     if (plain.size() >= Bank::kSize) return fail("the image has 65,536 bytes or more");
-    if (plain.size() < kPackingFieldsEnd) return fail("the image is shorter than a sequence header");
+    if (plain.size() < kPackingFieldsEnd)
+      return fail("the image is shorter than a sequence header");
     const PackingForm form = detectPackingForm(bank);
     if (form != PackingForm::Plain) {
       return fail(std::string("the image is packed already (") + packingFormName(form) +
@@ -157,8 +158,7 @@ struct Packer {
         h.setRleEscape(escape);
         h.setRleLast(static_cast<uint16_t>(layout.imageStart + area.size() - 1));
       } else {
-        outcome.notes.push_back(
-            "byte runs would make the image records larger: they are left out");
+        outcome.notes.push_back("byte runs would make the image records larger: they are left out");
       }
     }
     if (!method.frameRuns && !method.framePairs) {
@@ -169,7 +169,8 @@ struct Packer {
       rest.insert(rest.end(), area.begin(), area.end());
       const auto table = plain.subspan(layout.tableStart, layout.tableEnd - layout.tableStart);
       std::vector<uint8_t> data = encodeFrameRuns(table, layout.frameCount, rest);
-      if (layout.tableStart + data.size() > Bank::kSize) return fail("the frame runs would not fit");
+      if (layout.tableStart + data.size() > Bank::kSize)
+        return fail("the frame runs would not fit");
       h.setFrameRunLast(static_cast<uint16_t>(layout.tableStart + data.size() - 1));
       if (method.framePairs) {
         if (const auto escape = absentByte(data)) {
@@ -189,7 +190,7 @@ struct Packer {
       if (fields.byte(i) != 0) outcome.bytes[i] = fields.byte(i);
     }
     const SequenceHeader plainHeader(bank);
-    if (plainHeader.maskArea() != 0x1E00) {
+    if (plainHeader.maskArea() != kDefaultMaskArea) {
       outcome.notes.push_back("the work-area offsets come back as the defaults when unpacked");
     }
     return true;
@@ -235,10 +236,18 @@ PackOutcome packImage(std::span<const uint8_t> plain, const PackMethod& method,
   Packer packer(plain);
   if (!packer.checkPlain()) return packer.outcome;
   switch (method.whole) {
-    case PackMethod::Whole::Lzss: packer.packLzss(ringBefore); break;
-    case PackMethod::Whole::Lzw: packer.packLzw(method.lzwPacking); break;
-    case PackMethod::Whole::Dictionary: packer.packDictionary(method.passes); break;
-    case PackMethod::Whole::None: packer.packCompaction(method); break;
+    case PackMethod::Whole::Lzss:
+      packer.packLzss(ringBefore);
+      break;
+    case PackMethod::Whole::Lzw:
+      packer.packLzw(method.lzwPacking);
+      break;
+    case PackMethod::Whole::Dictionary:
+      packer.packDictionary(method.passes);
+      break;
+    case PackMethod::Whole::None:
+      packer.packCompaction(method);
+      break;
   }
   if (!packer.outcome.ok()) packer.outcome.bytes.clear();
   return packer.outcome;
@@ -297,7 +306,8 @@ std::string verifyPacked(std::span<const uint8_t> plain, std::span<const uint8_t
   }
   const auto mismatch = std::mismatch(expected.begin(), expected.end(), actual.begin());
   if (mismatch.first != expected.end()) {
-    return "unpacking differs at offset " + hex(static_cast<uint32_t>(mismatch.first - expected.begin()));
+    return "unpacking differs at offset " +
+           hex(static_cast<uint32_t>(mismatch.first - expected.begin()));
   }
   return {};
 }

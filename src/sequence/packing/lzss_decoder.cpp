@@ -54,7 +54,8 @@ StageResult decodeLzss(std::span<const uint8_t> input, LzWindow& window,
   const uint8_t* in = input.data();
   const size_t inputSize = input.size();
   const uint64_t inputBits = static_cast<uint64_t>(inputSize) * 8;
-  const uint32_t outLimit = kRing + static_cast<uint32_t>(std::min<size_t>(output.size(), Bank::kSize));
+  const uint32_t outLimit =
+      kRing + static_cast<uint32_t>(std::min<size_t>(output.size(), Bank::kSize));
   uint8_t* hist = history.data();
   uint32_t out = kRing;
   uint64_t bitPosition = 0;

@@ -12,7 +12,6 @@ namespace projector::packing {
 // stream that simply stops reads as ended; an item cut short by the end is a fault. The output
 // is built aside and then copied to `output`, so the two may overlap (in-place decoding of a
 // bank). On a fault the bytes decoded so far are still delivered.
-StageResult decodeLzss(std::span<const uint8_t> input, LzWindow& window,
-                       std::span<uint8_t> output);
+StageResult decodeLzss(std::span<const uint8_t> input, LzWindow& window, std::span<uint8_t> output);
 
 }  // namespace projector::packing

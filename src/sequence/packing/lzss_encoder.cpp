@@ -25,7 +25,9 @@ struct Match {
 class MatchFinder {
  public:
   MatchFinder(const std::vector<uint8_t>& text, uint32_t firstSource)
-      : text_(text), firstSource_(firstSource), head_(1u << kHashBits, kNoPosition),
+      : text_(text),
+        firstSource_(firstSource),
+        head_(1u << kHashBits, kNoPosition),
         previous_(text.size(), kNoPosition) {}
 
   void insert(uint32_t t) {
@@ -74,7 +76,8 @@ class MatchFinder {
 std::vector<uint8_t> encodeLzss(std::span<const uint8_t> input, const LzssEncoding& options) {
   std::vector<uint8_t> text(kRing, 0);
   if (options.knownRing) {
-    for (uint32_t t = 0; t < kRing; ++t) text[t] = options.knownRing->ring[(t + 1) & LzWindow::kMask];
+    for (uint32_t t = 0; t < kRing; ++t)
+      text[t] = options.knownRing->ring[(t + 1) & LzWindow::kMask];
   }
   text.insert(text.end(), input.begin(), input.end());
   const uint32_t firstSource = options.knownRing ? 0 : kRing;

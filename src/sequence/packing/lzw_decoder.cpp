@@ -58,10 +58,10 @@ StageResult buildLzwCodes(std::span<const uint8_t> input, lzw::CodePacking packi
   return result;
 }
 
-StageResult decodeLzwCodes(std::span<const uint16_t> codes, std::span<uint8_t> output) {
+StageResult decodeLzwCodes(std::span<const uint16_t> codes, StageOutput output) {
   using namespace lzw;
-  uint8_t* out = output.data();
-  const uint32_t outLimit = static_cast<uint32_t>(output.size());
+  uint8_t* out = output.data;
+  const uint32_t outLimit = output.limit;
   const uint32_t codeCount = static_cast<uint32_t>(codes.size());
   uint32_t position = 0;
   uint32_t next = 0;
@@ -76,7 +76,8 @@ StageResult decodeLzwCodes(std::span<const uint16_t> codes, std::span<uint8_t> o
     if (code == kEndCode) break;
     if (needFirst) {
       // The first code after a start or a clear stands for one byte, its low byte.
-      if (position >= outLimit) return stageFault(position, StageFault::OutputFull, position, FaultPlace::Output);
+      if (position >= outLimit)
+        return stageFault(position, StageFault::OutputFull, position, FaultPlace::Output);
       out[position] = static_cast<uint8_t>(code & 0xFF);
       previousOffset = position++;
       previousLength = 1;
@@ -101,7 +102,7 @@ StageResult decodeLzwCodes(std::span<const uint16_t> codes, std::span<uint8_t> o
       if (code < kFirstFreeCode) {
         out[position] = static_cast<uint8_t>(code);
       } else {
-        std::memcpy(out + position, out + stringTable[code].offset, length);
+        copyForward(out + position, out + stringTable[code].offset, length);
       }
       // The new string is the previous one plus the first byte just written, and the previous
       // string lies right before it in the output.
@@ -113,7 +114,7 @@ StageResult decodeLzwCodes(std::span<const uint16_t> codes, std::span<uint8_t> o
       if (newLength > outLimit - position) {
         return stageFault(position, StageFault::OutputFull, position, FaultPlace::Output);
       }
-      std::memcpy(out + position, out + previousOffset, previousLength);
+      copyForward(out + position, out + previousOffset, previousLength);
       out[position + previousLength] = out[previousOffset];
       stringTable[nextFree++] = StringEntry{position, newLength};
       previousOffset = position;

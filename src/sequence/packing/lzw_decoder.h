@@ -3,6 +3,7 @@
 #include <span>
 
 #include "sequence/packing/lzw_format.h"
+#include "sequence/packing/stage_output.h"
 #include "sequence/packing/stage_result.h"
 
 namespace projector::packing {
@@ -15,6 +16,6 @@ StageResult buildLzwCodes(std::span<const uint8_t> input, lzw::CodePacking packi
 
 // Decodes a code list (ending in an end code) into `output`. Strings are taken from the output
 // written so far, so `output` must not overlap the codes.
-StageResult decodeLzwCodes(std::span<const uint16_t> codes, std::span<uint8_t> output);
+StageResult decodeLzwCodes(std::span<const uint16_t> codes, StageOutput output);
 
 }  // namespace projector::packing

@@ -7,27 +7,19 @@
 namespace projector::packing {
 
 StageResult expandSubstitutionPass(std::span<const uint8_t> input, uint8_t escape,
-                                   std::span<const uint8_t> dictionary,
-                                   std::span<uint8_t> output) {
+                                   std::span<const uint8_t> dictionary, StageOutput output) {
   const uint8_t* in = input.data();
   const uint32_t size = static_cast<uint32_t>(input.size());
   const uint32_t dictionarySize = static_cast<uint32_t>(dictionary.size());
-  uint8_t* out = output.data();
-  const uint32_t outLimit = static_cast<uint32_t>(output.size());
+  uint8_t* out = output.data;
+  const uint32_t outLimit = output.limit;
   uint32_t i = 0;
   uint32_t position = 0;
   while (i < size) {
     // Plain bytes up to the next escape go over in one block.
-    const void* found = std::memchr(in + i, escape, size - i);
-    const uint32_t plainEnd =
-        found ? static_cast<uint32_t>(static_cast<const uint8_t*>(found) - in) : size;
-    const uint32_t plainLength = plainEnd - i;
-    if (plainLength > outLimit - position) {
-      return stageFault(position, StageFault::OutputFull, i + (outLimit - position));
+    if (!copyPlainBytes(in, i, size, escape, out, position, outLimit)) {
+      return stageFault(position, StageFault::OutputFull, i);
     }
-    std::memcpy(out + position, in + i, plainLength);
-    position += plainLength;
-    i = plainEnd;
     if (i == size) break;
     if (size - i < substitution::kReferenceBytes) {
       return stageFault(position, StageFault::InputEnds, i);
@@ -38,7 +30,12 @@ StageResult expandSubstitutionPass(std::span<const uint8_t> input, uint8_t escap
     }
     const uint32_t length = dictionary[offset];
     if (length > outLimit - position) return stageFault(position, StageFault::OutputFull, i);
-    std::memcpy(out + position, dictionary.data() + offset + 1, length);
+    const uint8_t* entry = dictionary.data() + offset + 1;
+    if (length <= kBlock && offset + 1 + kBlock <= dictionarySize) {
+      copyBlock(out + position, entry);
+    } else {
+      std::memcpy(out + position, entry, length);
+    }
     position += length;
     i += substitution::kReferenceBytes;
   }

@@ -20,16 +20,29 @@ TEST(AudioClock, EventsAreHeardALeadBehindTheirTimeStamp) {
   EXPECT_LT(AudioClock::kLeadMicros, 50000);
 }
 
-TEST(AudioClock, SmallJitterKeepsTheRelationAndDriftRestartsIt) {
+// Renders one window of buffers starting at buffer `first`, the host clock running `skewMicros`
+// behind the sound card in total by the window's end, one render `lateMicros` late.
+void renderWindow(AudioClock& clock, uint64_t first, int64_t skewMicros, int64_t lateMicros) {
+  for (int i = 0; i < AudioClock::kRendersPerWindow; ++i) {
+    const uint64_t buffer = first + static_cast<uint64_t>(i);
+    const auto onTime = static_cast<int64_t>(buffer * 10000) - skewMicros;
+    clock.observe(buffer * kBuffer, static_cast<uint64_t>(onTime + (i == 5 ? lateMicros : 0)));
+  }
+}
+
+TEST(AudioClock, LateRendersKeepTheRelationAndDriftRestartsIt) {
   AudioClock clock(kRate, kBuffer);
   clock.observe(0, 0);
   const int64_t start = clock.offsetMicros();
-  // A render 4 ms late: the relation holds, so the stream does not jump.
-  clock.observe(48000, 1004000);
+  // The audio thread ran 40 ms late once: the stream must not jump for it.
+  renderWindow(clock, 1, 0, 40000);
   EXPECT_EQ(clock.offsetMicros(), start);
-  // The sound card has run 20 ms slow over a long show: start the relation anew.
-  clock.observe(48000 * 100, 100020000);
-  EXPECT_EQ(clock.offsetMicros(), start - 20000);
+  // A drift of 10 ms is still within the slack.
+  renderWindow(clock, 1 + AudioClock::kRendersPerWindow, 10000, 0);
+  EXPECT_EQ(clock.offsetMicros(), start);
+  // 20 ms: the relation starts anew, at what the on-time renders show.
+  renderWindow(clock, 1 + 2 * AudioClock::kRendersPerWindow, 20000, 0);
+  EXPECT_EQ(clock.offsetMicros(), start + 20000);
 }
 
 TEST(AudioClock, EarlyEventsClampToTheStreamStart) {

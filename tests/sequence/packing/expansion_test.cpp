@@ -144,18 +144,18 @@ TEST(Expansion, FrameRunsRebuildTheTable) {
   PackedFile f;
   f.h.setFrameCount(4);
   f.h.setRleEscape(1);
-  f.put({0x02, 1, 0, 16, 0, 20});              // bytes 0..5 of entry 1
-  f.put({0xD0, 5, 0x03, 2, 0, 24, 0, 30});     // a plain group
+  f.put({0x02, 1, 0, 16, 0, 20});                                     // bytes 0..5 of entry 1
+  f.put({0xD0, 5, 0x03, 2, 0, 24, 0, 30});                            // a plain group
   f.put({0xFF, 1, 0xD0, 7, 0x02, 3, 0, 32, 0, 40, 4, 0, 48, 0, 50});  // a run of two groups
-  f.put({0xD0, 9});                            // bytes 6..7 of the last entry
-  f.put({0xAA});                               // the separator
+  f.put({0xD0, 9});  // bytes 6..7 of the last entry
+  f.put({0xAA});     // the separator
   f.put({'r', 'e', 's', 't'});
   f.h.setFrameRunLast(static_cast<uint16_t>(f.size - 1));
   ASSERT_TRUE(f.expand().complete());
-  const std::vector<uint8_t> table = {0x02, 1, 0, 16, 0, 20, 0xD0, 5,   //
-                                      0x03, 2, 0, 24, 0, 30, 0xD0, 7,   //
-                                      0x02, 3, 0, 32, 0, 40, 0xD0, 7,   //
-                                      0x02, 4, 0, 48, 0, 50, 0xD0, 9,   //
+  const std::vector<uint8_t> table = {0x02, 1,   0,   16, 0, 20, 0xD0, 5,  //
+                                      0x03, 2,   0,   24, 0, 30, 0xD0, 7,  //
+                                      0x02, 3,   0,   32, 0, 40, 0xD0, 7,  //
+                                      0x02, 4,   0,   48, 0, 50, 0xD0, 9,  //
                                       'r',  'e', 's', 't'};
   EXPECT_EQ(f.at(kTable, static_cast<uint32_t>(table.size())), table);
   EXPECT_EQ(f.h.frameRunLast(), 0);
@@ -170,7 +170,8 @@ TEST(Expansion, FrameRunEdgeCases) {
     f.put({1, 2, 3, 4, 5, 6, 0xFF, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0});
     f.h.setFrameRunLast(static_cast<uint16_t>(f.size - 1));
     ASSERT_TRUE(f.expand().complete());
-    EXPECT_EQ(f.at(kTable, 16), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(f.at(kTable, 16),
+              (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
   }
   {  // one frame: six bytes, two bytes, the separator
     PackedFile f;
@@ -282,6 +283,18 @@ TEST(Expansion, LzwSevenBitEndAndClearThroughTheHeader) {
   ASSERT_TRUE(f.expand().complete());
   EXPECT_EQ(f.at(kTable, 4), (std::vector<uint8_t>{'A', 'B', 'C', 'C'}));
   EXPECT_EQ(f.bank.extent(), kTable + 5u);
+}
+
+TEST(Expansion, LzwListCutInsideItsLastCodeDecodesTheCodesBeforeIt) {
+  PackedFile f;
+  f.h.setRleEscape(1);
+  f.put({'H', 0, 'I', 0, 0x05});  // half a code before lzwLast
+  f.put({0x77});
+  f.h.setLzwLast(static_cast<uint16_t>(f.size - 1));
+  const ExpansionReport report = f.expand();
+  EXPECT_EQ(report.fault, StageFault::InputEnds);
+  EXPECT_EQ(report.stoppedOffset, kTable + 4u);
+  EXPECT_EQ(f.at(kTable, 2), (std::vector<uint8_t>{'H', 'I'}));
 }
 
 TEST(Expansion, PackedAreaPastTheLoadedBytesReadsAsZero) {

@@ -13,8 +13,8 @@ namespace {
 using testing::makePlainImage;
 using testing::PlainImageShape;
 
-const char* const kMethods[] = {"lzss", "lzw0", "lzw1", "lzw2", "dict", "runs", "pairs",
-                                "bytes", "runs,bytes", "pairs,bytes"};
+const char* const kMethods[] = {"lzss", "lzw0",  "lzw1",  "lzw2",       "dict",
+                                "runs", "pairs", "bytes", "runs,bytes", "pairs,bytes"};
 
 PackMethod method(const char* text, uint32_t passes = 1) {
   std::string why;

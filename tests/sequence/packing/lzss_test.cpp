@@ -44,7 +44,8 @@ std::vector<uint8_t> decodeBitByBit(const std::vector<uint8_t>& in, LzWindow& wi
   return out;
 }
 
-std::vector<uint8_t> decode(const std::vector<uint8_t>& in, LzWindow& window, StageResult* r = nullptr) {
+std::vector<uint8_t> decode(const std::vector<uint8_t>& in, LzWindow& window,
+                            StageResult* r = nullptr) {
   std::vector<uint8_t> out(65536);
   const StageResult result = decodeLzss(in, window, out);
   if (r) *r = result;
@@ -54,13 +55,24 @@ std::vector<uint8_t> decode(const std::vector<uint8_t>& in, LzWindow& window, St
 
 struct Stream {
   BitWriter w;
-  Stream& literal(uint8_t b) { w.put(1, 1); w.put(b, 8); return *this; }
-  Stream& match(uint16_t p, uint8_t l) { w.put(0, 1); w.put(p, 12); w.put(l, 4); return *this; }
+  Stream& literal(uint8_t b) {
+    w.put(1, 1);
+    w.put(b, 8);
+    return *this;
+  }
+  Stream& match(uint16_t p, uint8_t l) {
+    w.put(0, 1);
+    w.put(p, 12);
+    w.put(l, 4);
+    return *this;
+  }
   Stream& end() { return match(0, 0); }
   std::vector<uint8_t> bytes() { return w.finish(); }
 };
 
-std::vector<uint8_t> text(const char* s) { return std::vector<uint8_t>(s, s + std::strlen(s)); }
+std::vector<uint8_t> text(const char* s) {
+  return std::vector<uint8_t>(s, s + std::strlen(s));
+}
 
 TEST(LzssDecoder, MatchLengthsAndOverlappingCopies) {
   struct Case {
@@ -69,7 +81,8 @@ TEST(LzssDecoder, MatchLengthsAndOverlappingCopies) {
     std::vector<uint8_t> expected;
   };
   const std::vector<Case> cases = {
-      {"L=0 copies two", Stream().literal('A').literal('B').match(1, 0).end().bytes(), text("ABAB")},
+      {"L=0 copies two", Stream().literal('A').literal('B').match(1, 0).end().bytes(),
+       text("ABAB")},
       {"L=15 copies seventeen, reading what it writes",
        Stream().literal('x').match(1, 15).end().bytes(), std::vector<uint8_t>(18, 'x')},
       {"P=0 ends and writes nothing", Stream().literal('q').end().literal('z').bytes(), text("q")},
@@ -87,7 +100,8 @@ TEST(LzssDecoder, MatchLengthsAndOverlappingCopies) {
 
 TEST(LzssDecoder, SecondStreamStartsWithTheRingTheFirstLeft) {
   LzWindow window;
-  EXPECT_EQ(decode(Stream().literal('H').literal('I').literal('!').end().bytes(), window), text("HI!"));
+  EXPECT_EQ(decode(Stream().literal('H').literal('I').literal('!').end().bytes(), window),
+            text("HI!"));
   EXPECT_EQ(window.writePosition, 4);
   // Position 2 still holds 'I' from the first file; the write position starts again at 1.
   EXPECT_EQ(decode(Stream().match(2, 0).end().bytes(), window), text("I!"));

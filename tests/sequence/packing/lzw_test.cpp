@@ -24,8 +24,8 @@ std::vector<uint16_t> codesOf(const std::vector<uint8_t>& bytes, CodePacking pac
 std::vector<uint8_t> decode(const std::vector<uint16_t>& codes, StageResult* r = nullptr) {
   std::vector<uint16_t> list = codes;
   list.insert(list.end(), 3, lzw::kEndCode);
-  std::vector<uint8_t> out(65536);
-  const StageResult result = decodeLzwCodes(list, out);
+  std::vector<uint8_t> out(65536 + kOutputSlack);
+  const StageResult result = decodeLzwCodes(list, StageOutput{out.data(), 65536});
   if (r) *r = result;
   out.resize(result.written);
   return out;
@@ -33,8 +33,8 @@ std::vector<uint8_t> decode(const std::vector<uint16_t>& codes, StageResult* r =
 
 TEST(LzwCodeList, SevenBitPackingEscapesAndOneByteCodes) {
   const std::vector<uint8_t> bytes = {0xC1, 0xFF, 0x41, 0x02, 0xFF, 0xFE, 0x83, 0xFF, 0xFF, 0x81};
-  const std::vector<uint16_t> expected = {0x41, 0x7F, 0x4102, 0xFFFE, 0x03, 0xFFFF, 0x01,
-                                          0xFFFF, 0xFFFF, 0xFFFF};
+  const std::vector<uint16_t> expected = {0x41,   0x7F, 0x4102, 0xFFFE, 0x03,
+                                          0xFFFF, 0x01, 0xFFFF, 0xFFFF, 0xFFFF};
   EXPECT_EQ(codesOf(bytes, CodePacking::Bytes7), expected);
 }
 
@@ -42,8 +42,8 @@ TEST(LzwCodeList, SixBitPackingOneByteBands) {
   // 0x3F starts a two-byte code that takes the first 0xFF; 0xFF before 0x41 is the one-byte
   // code 0x23F, and 0x41 and 0xFE are one-byte codes too.
   const std::vector<uint8_t> bytes = {0x45, 0x81, 0xC2, 0x3F, 0xFF, 0xFF, 0x41, 0xFE};
-  const std::vector<uint16_t> expected = {0x005, 0x101, 0x202, 0x3FFF, 0x23F, 0x001, 0x23E,
-                                          0xFFFF, 0xFFFF, 0xFFFF};
+  const std::vector<uint16_t> expected = {0x005, 0x101, 0x202,  0x3FFF, 0x23F,
+                                          0x001, 0x23E, 0xFFFF, 0xFFFF, 0xFFFF};
   EXPECT_EQ(codesOf(bytes, CodePacking::Bytes6), expected);
 }
 
@@ -59,7 +59,8 @@ TEST(LzwCodeList, DamagedLists) {
 }
 
 TEST(LzwDecoder, StringsNewCodesAndClears) {
-  EXPECT_EQ(decode({'A', 'B', 256, 258}), (std::vector<uint8_t>{'A', 'B', 'A', 'B', 'A', 'B', 'A'}));
+  EXPECT_EQ(decode({'A', 'B', 256, 258}),
+            (std::vector<uint8_t>{'A', 'B', 'A', 'B', 'A', 'B', 'A'}));
   // A code equal to the next free one is the previous string plus its own first byte.
   EXPECT_EQ(decode({'A', 256}), (std::vector<uint8_t>{'A', 'A', 'A'}));
   // After a clear the table starts over and the next code is a single byte again.
@@ -109,8 +110,8 @@ TEST_P(LzwRoundTrip, GivesBackTheInputAndClearsInTime) {
     StageResult r;
     const auto read = codesOf(list, packing, &r);
     ASSERT_TRUE(r.ok()) << round;
-    std::vector<uint8_t> out(65536);
-    const StageResult d = decodeLzwCodes(read, out);
+    std::vector<uint8_t> out(65536 + kOutputSlack);
+    const StageResult d = decodeLzwCodes(read, StageOutput{out.data(), 65536});
     ASSERT_TRUE(d.ok()) << round;
     out.resize(d.written);
     ASSERT_EQ(out, data) << round;

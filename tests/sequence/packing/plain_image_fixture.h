@@ -18,7 +18,7 @@ struct PlainImageShape {
   uint16_t gapAfterTable = 0;   // bytes between the frame table and the image records
   uint32_t pictureBytes = 600;  // roughly, spread over a few records
   uint32_t seed = 1;
-  bool noisy = false;           // random bytes instead of picture-like runs and repeats
+  bool noisy = false;  // random bytes instead of picture-like runs and repeats
 };
 
 inline std::vector<uint8_t> makePlainImage(const PlainImageShape& shape) {

@@ -1,0 +1,142 @@
+// The demo show, played whole and headless with R=1, as a person would run it: every scene must
+// end on the picture a person has checked once (the CRC-32 of its last frame in the frame log),
+// after the number of frames and at the virtual time recorded beside it.
+//
+// After a deliberate change of the demo, regenerate the expectations with
+//   PROJECTOR_UPDATE_GOLDEN=1 build/tests/projector_tests --gtest_filter='DemoShow.*'
+// and look at the pictures it writes into build/demo-pictures/ before committing them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SceneResult {
+  std::string sequence;
+  int frames = 0;
+  std::string lastCrc;
+  long long endMicros = 0;
+  bool operator==(const SceneResult&) const = default;
+};
+
+std::string line(const SceneResult& r) {
+  std::ostringstream s;
+  s << r.sequence << " " << r.frames << " " << r.lastCrc << " " << r.endMicros;
+  return s.str();
+}
+
+// One result per play, in order, from a frame log ("TIME SEQUENCE FRAME KIND CRC" lines).
+std::vector<SceneResult> scenesOf(const fs::path& log) {
+  std::vector<SceneResult> scenes;
+  std::ifstream in(log);
+  std::string text;
+  int previousFrame = 1 << 30;
+  while (std::getline(in, text)) {
+    std::istringstream fields(text);
+    long long time = 0;
+    std::string sequence, kind, crc;
+    int frame = 0;
+    fields >> time >> sequence >> frame >> kind >> crc;
+    if (scenes.empty() || scenes.back().sequence != sequence || frame <= previousFrame - 1000 ||
+        (frame < previousFrame && frame == 1)) {
+      scenes.push_back({sequence, 0, "", 0});
+    }
+    previousFrame = frame;
+    SceneResult& r = scenes.back();
+    ++r.frames;
+    r.lastCrc = crc;
+    r.endMicros = time;
+  }
+  return scenes;
+}
+
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+TEST(DemoShow, EveryScenePlaysToItsCheckedPicture) {
+  const fs::path show = fs::path(PROJECTOR_BUILD_DIR) / "demo" / "show";
+  ASSERT_TRUE(fs::exists(show / "CRED.SEQ")) << "the demo show is not built";
+  const fs::path work = fs::path(PROJECTOR_BUILD_DIR) / "demo-test";
+  fs::create_directories(work);
+  const fs::path log = work / "frames.log";
+  const fs::path stats = work / "stats.json";
+  const std::string command = std::string(PROJECTOR_BINARY) + " --headless R=1 --dir " + show.string() +
+                              " --frame-log " + log.string() + " --stats " + stats.string() +
+                              " 2>" + (work / "stderr.txt").string();
+  ASSERT_EQ(run(command), 0);
+
+  const std::vector<SceneResult> scenes = scenesOf(log);
+  ASSERT_EQ(scenes.size(), 52u) << "CRED.SEQ and the 51 scenes of the built-in script";
+  std::string statsText;
+  {
+    std::ifstream in(stats);
+    std::stringstream s;
+    s << in.rdbuf();
+    statsText = s.str();
+  }
+  EXPECT_NE(statsText.find("\"message\": null"), std::string::npos) << "a scene showed a message";
+
+  const fs::path goldenPath = fs::path(PROJECTOR_SOURCE_DIR) / "tests" / "demo" / "demo_show.golden";
+  if (std::getenv("PROJECTOR_UPDATE_GOLDEN")) {
+    std::ofstream out(goldenPath);
+    out << "# sequence, frames played, CRC-32 of the page after the last frame, virtual end time (us)\n";
+    for (const SceneResult& r : scenes) out << line(r) << "\n";
+    const fs::path pictures = fs::path(PROJECTOR_BUILD_DIR) / "demo-pictures";
+    fs::create_directories(pictures);
+    for (const SceneResult& r : scenes) {
+      const std::string name = r.sequence.substr(r.sequence.find(':') + 1);
+      run(std::string(PROJECTOR_BINARY) + " --headless --dir " + show.string() + " --play " + name +
+          " --screenshot " + (pictures / (name + ".png")).string() + " 2>/dev/null");
+    }
+    GTEST_SKIP() << "expectations written to " << goldenPath << "; pictures in " << pictures;
+  }
+
+  std::ifstream in(goldenPath);
+  ASSERT_TRUE(in) << "no expectations at " << goldenPath;
+  std::vector<std::string> expected;
+  for (std::string text; std::getline(in, text);)
+    if (!text.empty() && text[0] != '#') expected.push_back(text);
+  ASSERT_EQ(expected.size(), scenes.size());
+  const fs::path failures = fs::path(PROJECTOR_BUILD_DIR) / "golden-failures";
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    if (line(scenes[i]) == expected[i]) continue;
+    ADD_FAILURE() << "scene " << i + 1 << " differs:\n  expected " << expected[i] << "\n  actual   "
+                  << line(scenes[i]);
+    fs::create_directories(failures);
+    const std::string name = scenes[i].sequence.substr(scenes[i].sequence.find(':') + 1);
+    run(std::string(PROJECTOR_BINARY) + " --headless --dir " + show.string() + " --play " + name +
+        " --screenshot " + (failures / ("demo-" + name + ".png")).string() + " 2>/dev/null");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's own show script plays its tour: ranges by label, a play range cut by variable 28.
+TEST(DemoShow, ItsShowScriptTakesTheTour) {
+  const fs::path show = fs::path(PROJECTOR_BUILD_DIR) / "demo" / "show";
+  ASSERT_TRUE(fs::exists(show / "DEMO.SHW")) << "the demo show is not built";
+  const fs::path work = fs::path(PROJECTOR_BUILD_DIR) / "demo-test";
+  fs::create_directories(work);
+  const fs::path log = work / "script-frames.log";
+  ASSERT_EQ(run(std::string(PROJECTOR_BINARY) + " --headless R=1 --script " + (show / "DEMO.SHW").string() +
+                " --dir " + show.string() + " --frame-log " + log.string() + " 2>/dev/null"),
+            0);
+  std::vector<std::string> plays;
+  for (const SceneResult& r : scenesOf(log)) plays.push_back(r.sequence + " " + std::to_string(r.frames));
+  const std::vector<std::string> expected = {"C:CRED.SEQ 14", "C:ZEP00.SEQ 74", "C:ZEP10.SEQ 6",
+                                             "C:ZEP44.SEQ 7", "C:ZEP49.SEQ 30", "C:ZEP29.SEQ 19",
+                                             "C:ZEP30.SEQ 16"};
+  EXPECT_EQ(plays, expected);
+}
+
+}  // namespace

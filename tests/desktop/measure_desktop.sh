@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Measures the desktop host from outside, in a virtual X server: pacing and processor use of
+# paced waits, the player over a 20-second show against its headless length, and the audio
+# latency through SDL's disk audio driver (no sound card needed).
+#
+#   measure_desktop.sh BUILD_DIR
+set -eu
+build=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if [ -z "${PROJECTOR_MEASURE_INNER:-}" ]; then
+  PROJECTOR_MEASURE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$1"
+fi
+
+echo "== paced waits (10 s of 2.5 ms steps on absolute deadlines)"
+"$build/tests/desktop_probe" pace 10
+
+measure_player() {  # NAME [fixture option]
+  "$build/tests/make_desktop_fixture" "$work/$1.SEQ" ${2:-}
+  "$build/src/projector" --headless --play "$work/$1.SEQ" --stats "$work/headless.json"
+  /usr/bin/time -f "%e %U %S" -o "$work/time.txt" \
+    "$build/src/projector" --mute --play "$work/$1.SEQ" --stats "$work/desktop.json"
+  python3 - "$work" <<'PY'
+import json, sys
+work = sys.argv[1]
+head = json.load(open(work + "/headless.json"))["plays"][0]
+desk = json.load(open(work + "/desktop.json"))["plays"][0]
+wall, user, system = map(float, open(work + "/time.txt").read().split())
+want = head["end_us"] - head["start_us"]
+got = desk["end_us"] - desk["start_us"]
+print("play: %.3f s, its delays and pauses %.3f s: %+.3f %%" % (got / 1e6, want / 1e6, 100.0 * (got - want) / want))
+print("process: %.2f s in all (start-up %.3f s), processor %.2f s = %.2f %% of one core"
+      % (wall, desk["start_us"] / 1e6, user + system, 100.0 * (user + system) / wall))
+PY
+}
+
+echo "== the player over a 20-second show of pauses"
+measure_player DESK
+echo "== the player over 10 seconds of a new picture at every refresh"
+measure_player BUSY busy
+
+echo "== audio latency (SDL disk driver)"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/tone.raw" "$build/tests/desktop_probe" tone - >"$work/tone.txt"
+python3 - "$work" <<'PY'
+import struct, sys
+work = sys.argv[1]
+fields = open(work + "/tone.txt").read().split()
+opened, tone = int(fields[1]), int(fields[3])
+data = open(work + "/tone.raw", "rb").read()
+samples = struct.unpack("<%dh" % (len(data) // 2), data)
+first = next(i for i, v in enumerate(samples) if abs(v) > 500)
+heard = first * 1e6 / 48000
+print("tone started %.1f ms after the device, first heard at %.1f ms: latency about %.1f ms"
+      % ((tone - opened) / 1e3, heard / 1e3, (heard - (tone - opened)) / 1e3))
+PY

@@ -1,0 +1,204 @@
+// seqtool through the built binary, on files made by code.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "sequence/packing/image_packer.h"
+#include "sequence/packing/plain_image_fixture.h"
+
+namespace projector {
+namespace {
+
+namespace fs = std::filesystem;
+using packing::clearPackingFields;
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class SeqtoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("seqtool_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream(path(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path(name);
+  }
+  std::vector<uint8_t> read(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+  }
+  static std::string slurp(const std::string& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  ToolRun seqtool(const std::string& args) const {
+    const std::string out = path("stdout.txt");
+    const std::string err = path("stderr.txt");
+    const std::string command = std::string(SEQTOOL_BINARY) + " " + args + " >" + out + " 2>" + err;
+    const int raw = std::system(command.c_str());
+    return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+  }
+
+  fs::path dir_;
+};
+
+std::vector<uint8_t> withoutPackingFields(std::vector<uint8_t> image) {
+  clearPackingFields(image);
+  return image;
+}
+
+TEST_F(SeqtoolTest, PackThenUnpackGivesThePlainImageBackForEveryMethod) {
+  const auto plain = testing::makePlainImage({.frameCount = 30, .pictureBytes = 5000, .seed = 9});
+  const std::string in = write("plain.seq", plain);
+  for (const char* method : {"lzss", "lzw0", "lzw1", "lzw2", "dict --passes 3", "runs", "pairs",
+                             "bytes", "pairs,bytes"}) {
+    const ToolRun packed =
+        seqtool(std::string("pack --method ") + method + " " + in + " " + path("p.seq"));
+    ASSERT_EQ(packed.status, 0) << method << ": " << packed.err;
+    EXPECT_NE(packed.out.find(" -> "), std::string::npos);
+    const ToolRun unpacked = seqtool("unpack " + path("p.seq") + " " + path("u.seq"));
+    ASSERT_EQ(unpacked.status, 0) << method << ": " << unpacked.err;
+    auto out = read("u.seq");
+    ASSERT_GE(out.size(), plain.size()) << method;
+    out.resize(plain.size());
+    EXPECT_EQ(withoutPackingFields(out), withoutPackingFields(plain)) << method;
+  }
+}
+
+TEST_F(SeqtoolTest, UnpackCarriesTheRingFromOneFileToTheNext) {
+  const auto first = testing::makePlainImage({.frameCount = 4, .pictureBytes = 800, .seed = 21});
+  auto second = first;
+  second[0x30] = 0x42;
+  write("a.plain", first);
+  write("b.plain", second);
+  ASSERT_EQ(seqtool("pack --method lzss " + path("a.plain") + " " + path("a.seq")).status, 0);
+  const ToolRun relying = seqtool("pack --method lzss --after " + path("a.seq") + " " +
+                                  path("b.plain") + " " + path("b.seq"));
+  ASSERT_EQ(relying.status, 0) << relying.err;
+
+  ASSERT_EQ(seqtool("unpack " + path("a.seq") + " " + path("a.out") + " " + path("b.seq") + " " +
+                    path("b.out"))
+                .status,
+            0);
+  EXPECT_EQ(read("a.out"), first);
+  EXPECT_EQ(read("b.out"), second);
+  // Alone, the second file meets a zero ring and comes out wrong.
+  ASSERT_EQ(seqtool("unpack " + path("b.seq") + " " + path("alone.out")).status, 0);
+  EXPECT_NE(read("alone.out"), second);
+  const ToolRun info = seqtool("info --after " + path("a.seq") + " " + path("b.seq"));
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("frames (4)"), std::string::npos) << info.out;
+}
+
+TEST_F(SeqtoolTest, InfoShowsHeaderFramesAndImages) {
+  const auto plain = testing::makePlainImage({.frameCount = 9, .pictureBytes = 700, .seed = 5});
+  const std::string in = write("plain.seq", plain);
+  ASSERT_EQ(seqtool("pack --method runs,bytes " + in + " " + path("p.seq")).status, 0);
+  const ToolRun text = seqtool("info " + path("p.seq"));
+  ASSERT_EQ(text.status, 0) << text.err;
+  for (const char* expected :
+       {"packing  compaction", "frameCount           9", "tempo", "frames (9)", "images (",
+        "planar", "chunks", "maskArea", "screenBottom", "dissolvePatterns10"}) {
+    EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
+  }
+  const ToolRun json = seqtool("info --json " + path("p.seq"));
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.front(), '{');
+  EXPECT_NE(json.out.find("\"packing\":\"compaction\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"frameCount\":9"), std::string::npos);
+  EXPECT_NE(json.out.find("\"kindName\":"), std::string::npos);
+}
+
+TEST_F(SeqtoolTest, DamagedFilesAreRefusedNamingStageAndOffset) {
+  // An LZW area whose last code is cut after its first byte.
+  auto cut = testing::makePlainImage({.frameCount = 3, .pictureBytes = 100, .seed = 6});
+  Bank bank;
+  testing::loadIntoBank(bank, cut);
+  SequenceHeader h(bank);
+  const uint16_t start = h.imageRecordsStart();
+  cut.resize(start);
+  cut.insert(cut.end(), {0xC1, 0xC2, 0x01});
+  h.setRleEscape(1);
+  h.setLzwPacking(1);
+  h.setLzwLast(static_cast<uint16_t>(start + 2));
+  std::copy(bank.data(), bank.data() + start, cut.begin());
+  write("cut.seq", cut);
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "0x%04X", start + 2);
+  for (const char* command : {"unpack", "info"}) {
+    const ToolRun r = seqtool(std::string(command) + " " + path("cut.seq") +
+                              (std::string(command) == "unpack" ? " " + path("o.seq") : ""));
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_NE(r.err.find(std::string("lzw stage stopped at offset ") + offset), std::string::npos)
+        << r.err;
+  }
+  EXPECT_FALSE(fs::exists(path("o.seq")));
+
+  write("big.seq", std::vector<uint8_t>(65536, 0x80));
+  const ToolRun big = seqtool("unpack " + path("big.seq") + " " + path("o.seq"));
+  EXPECT_EQ(big.status, 1);
+  EXPECT_NE(big.err.find("65,535"), std::string::npos);
+  EXPECT_EQ(seqtool("info " + path("missing.seq")).status, 1);
+}
+
+TEST_F(SeqtoolTest, UsageErrorsAndHelp) {
+  const std::string in = write("plain.seq", testing::makePlainImage({}));
+  const std::string out = path("o.seq");
+  const std::pair<std::string, int> cases[] = {
+      {"", 2},
+      {"frobnicate", 2},
+      {"info", 2},
+      {"unpack " + in, 2},
+      {"pack " + in + " " + out, 2},
+      {"pack --method zip " + in + " " + out, 2},
+      {"pack --method lzw1 --passes 2 " + in + " " + out, 2},
+      {"pack --method dict --passes many " + in + " " + out, 2},
+      {"pack --method dict --passes 11 " + in + " " + out, 1},
+      {"--help", 0},
+      {"info --help", 0},
+      {"unpack --help", 0},
+      {"pack --help", 0},
+  };
+  for (const auto& [args, status] : cases) {
+    const ToolRun r = seqtool(args);
+    EXPECT_EQ(r.status, status) << args << "\n" << r.err;
+    if (status != 0) {
+      EXPECT_FALSE(r.err.empty()) << args;
+    }
+    if (args.ends_with("--help")) {
+      EXPECT_NE(r.out.find("usage: seqtool"), std::string::npos) << args;
+    }
+  }
+}
+
+TEST_F(SeqtoolTest, PairPackingSaysWhenItFallsBack) {
+  const std::string in =
+      write("noisy.seq", testing::makePlainImage({.pictureBytes = 9000, .noisy = true}));
+  const ToolRun r = seqtool("pack --method pairs " + in + " " + path("p.seq"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("frame runs alone"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace projector
