@@ -272,6 +272,14 @@ void writeOptionSeeds() {
 
 // fuzz_roundtrip draws its images from the bytes: a few shapes of the fixture's parameters.
 void writeRoundTripSeeds() {
+  // fuzz_picture_roundtrip: width, height, shift, then four pixels a byte.
+  for (uint8_t n = 0; n < 4; ++n) {
+    Bytes seed{static_cast<uint8_t>(3 + 11 * n), static_cast<uint8_t>(9 + 20 * n),
+               static_cast<uint8_t>(4 * n)};
+    for (int i = 0; i < 40; ++i)
+      seed.push_back(static_cast<uint8_t>(i % (5 + n) == 0 ? 0xFF : (i / 6) * 0x11));
+    writeSeed("fuzz_picture_roundtrip", "picture_" + std::to_string(n), seed);
+  }
   for (uint8_t n = 0; n < 10; ++n)
     writeSeed("fuzz_roundtrip", "shape_" + std::to_string(n),
               Bytes{static_cast<uint8_t>(n * 5), static_cast<uint8_t>(n * 37),
