@@ -28,7 +28,7 @@ using namespace projector;
 constexpr int kUsageError = 2;
 constexpr char kVersion[] = "0.1.0";
 constexpr std::size_t kStemChars = FileNameBuffer::kDot - FileNameBuffer::kStem;
-constexpr std::size_t kExtensionChars = 3;
+constexpr std::size_t kExtensionChars = FileNameBuffer::kExtensionEnd - FileNameBuffer::kExtension;
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
