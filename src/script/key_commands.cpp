@@ -13,7 +13,6 @@ constexpr std::size_t kOnKeyKind = 0;
 constexpr std::size_t kOnKeyKey = 1;
 constexpr std::size_t kOnKeyRecord = 2;
 constexpr uint8_t kOnKeyLastKeyKind = 0;
-constexpr uint8_t kOnKeyAnyKey = 0xFF;
 
 // IF: variable, comparison, value (tag 0 and a number, or a tag and a variable), record.
 constexpr std::size_t kIfVariable = 0;
@@ -95,7 +94,7 @@ void commandOnKey(Projector& p, const RecordArgs& args) {
   if (h.interruptListOn() == 0 && h.leaveKeyStops() == 0) return;
   const uint8_t key = args.byte(kOnKeyKey);
   const bool holds = args.byte(kOnKeyKind) == kOnKeyLastKeyKind
-                         ? key == kOnKeyAnyKey || key == h.lastKey()
+                         ? key == kAnyKeyValue || key == h.lastKey()
                          : key == h.eventCode();
   if (!holds) return;
   h.setEventCode(0);
