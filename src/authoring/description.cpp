@@ -13,6 +13,7 @@
 #include "authoring/text_lines.h"
 #include "authoring/text_numbers.h"
 #include "display/palette.h"
+#include "display/planar_display.h"
 #include "sequence/clock.h"
 
 namespace projector::authoring {
@@ -265,8 +266,9 @@ class DescriptionBuilder {
     if (name == "screen") {
       noMoreWords(3);
       const std::string& kind = word(2, "vga or ega");
-      const uint16_t rows = kind == "vga" ? 480 : kind == "ega" ? 350 : 0;
-      if (rows == 0) fail("set screen takes vga or ega, not '" + kind + "'");
+      if (kind != "vga" && kind != "ega") fail("set screen takes vga or ega, not '" + kind + "'");
+      const auto rows =
+          static_cast<uint16_t>(visibleRows(kind == "vga" ? DisplayKind::Vga : DisplayKind::Ega));
       h.setScreenBottom(static_cast<uint16_t>(rows - 1));
       h.setScreenHeight(rows);
       h.setScreenHeightPlus1(static_cast<uint16_t>(rows + 1));
