@@ -20,14 +20,6 @@ constexpr BurstShape kBurstA{5500, 7000, 70};
 constexpr BurstShape kBurstB{5000, 7000, 20};
 constexpr uint16_t kGapTicks = 2;
 
-namespace sound_kind {
-constexpr uint8_t kTone = 0;
-constexpr uint8_t kClicksABAB = 2;
-constexpr uint8_t kClicksAB = 3;
-constexpr uint8_t kClickA = 4;
-constexpr uint8_t kClickB = 5;
-}  // namespace sound_kind
-
 constexpr uint16_t kMaxToneLength = 460;
 constexpr uint16_t kMaxToneTicks = 255;
 
@@ -107,7 +99,7 @@ void playFrameSound(Projector& p) {
       return clicks(p, {kBurstA});
     case sound_kind::kClickB:
       return clicks(p, {kBurstB});
-    default:  // 1 and every value without a sound
+    default:  // silence and every value without a sound
       return;
   }
 }
