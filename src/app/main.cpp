@@ -1,6 +1,5 @@
 // projector: plays self-running demonstration shows, in a window or headless.
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
