@@ -18,7 +18,8 @@ PlanarDisplay busyPage() {
   PlanarDisplay display;
   for (int k = 0; k < 4; ++k)
     for (uint32_t offset = 0; offset < 38400; ++offset)
-      display.setPlaneByte(k, static_cast<uint16_t>(offset), static_cast<uint8_t>(offset * (k + 3)));
+      display.setPlaneByte(k, static_cast<uint16_t>(offset),
+                           static_cast<uint8_t>(offset * (k + 3)));
   return display;
 }
 

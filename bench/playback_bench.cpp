@@ -80,8 +80,8 @@ void BM_MovingObjectFrames(benchmark::State& state) {
   player.play(1, 1);
   const auto last = static_cast<uint16_t>(frames + 1);
   for (auto _ : state) player.play(2, last);
-  state.counters["frames_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * frames, benchmark::Counter::kIsRate);
+  state.counters["frames_per_second"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * frames, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MovingObjectFrames)->Unit(benchmark::kMillisecond);
 
@@ -90,11 +90,12 @@ void BM_FullScreenDirectPictures(benchmark::State& state) {
   const uint16_t first = b.addDirectPicture(scene(0, true));
   const uint16_t second = b.addDirectPicture(scene(3, false));
   constexpr uint16_t kFrames = 20;
-  for (uint16_t i = 0; i < kFrames; ++i) b.addPicture(frame_kind::kPicture, i % 2 ? second : first, 0, 0);
+  for (uint16_t i = 0; i < kFrames; ++i)
+    b.addPicture(frame_kind::kPicture, i % 2 ? second : first, 0, 0);
   Player player(b.build());
   for (auto _ : state) player.play(1, kFrames);
-  state.counters["frames_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
+  state.counters["frames_per_second"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullScreenDirectPictures)->Unit(benchmark::kMillisecond);
 

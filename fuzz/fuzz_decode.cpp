@@ -1,13 +1,16 @@
-// Each image decoder on an arbitrary record. The first bytes choose the placement fields the
-// player would have set; the rest is the image-record area.
+// Each image decoder on an arbitrary record. The first eight bytes choose the placement fields
+// the player would have set, the display kind, and whether the record is also read as a
+// palette; the rest is the image-record area.
 #include "display/image_decoding.h"
+#include "display/palette.h"
 #include "fuzz_support.h"
 #include "sequence/image_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace projector;
   if (size < 8) return 0;
-  fuzzing::MachineSlot machine({});
+  const DisplayKind kind = (data[6] & 1) != 0 ? DisplayKind::Ega : DisplayKind::Vga;
+  fuzzing::MachineSlot machine({}, {}, kind);
   Projector& p = machine.p();
   fuzzing::enterStartedState(p);
   SequenceHeader h = p.header();
@@ -33,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     h.setDecodeTarget(h.maskArea());
     decodeMaskPlanes(p);
   }
+  if ((data[7] & 1) != 0) applyPaletteRecord(p, h.imageIndex());
   if (!p.video.atRest()) __builtin_trap();
   return 0;
 }

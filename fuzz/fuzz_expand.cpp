@@ -1,7 +1,7 @@
 // The expansion of any loaded bytes, and of two files in a row through one LZSS ring: the input
 // is split at its first byte's share of the length.
 #include "fuzz_support.h"
-#include "sequence/expand.h"
+#include "sequence/packing/expansion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace projector;
@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> second(data + split, size - split);
   for (const auto part : {first, second}) {
     fuzzing::placeInBank(p, part);
-    expandSequenceImage(p);
-    if (p.image.current().extent() > Bank::kSize) __builtin_trap();
+    // What expandSequenceImage does, with the report kept to check it.
+    const packing::ExpansionReport report = packing::expandImage(p.image.current(), p.lzWindow);
+    if (p.image.current().extent() > Bank::kSize || report.writtenEnd > Bank::kSize)
+      __builtin_trap();
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 // A whole headless play of an arbitrary sequence file, with the accelerator on, bounded by a
-// number of frames and by virtual time.
+// number of frames and by virtual time. One length in four plays on the EGA display kind, so
+// its 350 rows and its palette registers meet damaged files too.
 #include <algorithm>
 
 #include "fuzz_support.h"
@@ -10,7 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace projector;
   constexpr uint16_t kFramesPerPlay = 32;
-  fuzzing::MachineSlot machine({.maxTicks = 500, .maxPolls = 4 * kFramesPerPlay});
+  const DisplayKind kind = size % 4 == 3 ? DisplayKind::Ega : DisplayKind::Vga;
+  fuzzing::MachineSlot machine(
+      {.maxTicks = 500, .maxPolls = 4 * kFramesPerPlay, .maxEffectSteps = 64}, {}, kind);
   Projector& p = machine.p();
   fuzzing::enterStartedState(p);
   p.delays.speedSetting = 1;

@@ -18,49 +18,89 @@
 
 namespace projector::fuzzing {
 
-// Every frame of a play and every show-script record polls the keyboard once. The zoom box and
-// the other effects take no virtual time under the accelerator, so virtual time alone does not
-// bound a run of a damaged file; this budget of polls does, and it ends the run as a host that
-// will deliver no more keys ends it.
-class PollBudgetKeyboard : public Keyboard {
+struct RunBounds {
+  uint64_t maxTicks = 2000;       // virtual BIOS ticks
+  uint32_t maxPolls = 2000;       // keyboard polls: frames plus records
+  uint32_t maxEffectSteps = 160;  // zoom-box steps, 16 a zoom box
+};
+
+// Every frame of a play and every show-script record polls the keyboard once. The effects take
+// no virtual time under the accelerator (and a zoom box inverts up to a third of a million
+// pixels, and a file can hold thousands of them), so virtual time alone does not bound a run of
+// a damaged file. This budget does: once the polls or the effect steps are spent, the next
+// poll ends the run as a host that will deliver no more keys ends it. Ending it at a poll, not
+// inside an effect, leaves the display at rest.
+class WorkBudget {
  public:
-  PollBudgetKeyboard(Keyboard& inner, uint32_t polls) : inner_(inner), left_(polls) {}
+  explicit WorkBudget(const RunBounds& bounds)
+      : polls_(bounds.maxPolls), effectSteps_(bounds.maxEffectSteps) {}
+  void poll() {
+    if (polls_ == 0 || effectSteps_ == 0) throw QuitRequest{};
+    --polls_;
+  }
+  void effectStep() {
+    if (effectSteps_ > 0) --effectSteps_;
+  }
+
+ private:
+  uint32_t polls_;
+  uint32_t effectSteps_;
+};
+
+class BudgetKeyboard : public Keyboard {
+ public:
+  BudgetKeyboard(Keyboard& inner, WorkBudget& budget) : inner_(inner), budget_(budget) {}
   bool keyWaiting() override {
-    spend();
+    budget_.poll();
     return inner_.keyWaiting();
   }
   KeyPress readKey() override {
-    spend();
+    budget_.poll();
     return inner_.readKey();
   }
   void waitForKey() override {
-    spend();
+    budget_.poll();
     inner_.waitForKey();
   }
   void setNumLock(bool on) override { inner_.setNumLock(on); }
 
  private:
-  void spend() {
-    if (left_ == 0) throw QuitRequest{};
-    --left_;
-  }
   Keyboard& inner_;
-  uint32_t left_;
+  WorkBudget& budget_;
 };
 
-struct RunBounds {
-  uint64_t maxTicks = 2000;   // virtual BIOS ticks
-  uint32_t maxPolls = 2000;   // keyboard polls: frames plus records
+class BudgetDisplay : public DisplayHost {
+ public:
+  BudgetDisplay(DisplayHost& inner, WorkBudget& budget) : inner_(inner), budget_(budget) {}
+  void attach(const PlanarDisplay& display) override { inner_.attach(display); }
+  void setVideoMode(uint8_t mode) override { inner_.setVideoMode(mode); }
+  uint8_t currentVideoMode() override { return inner_.currentVideoMode(); }
+  DisplayCombination displayCombination() override { return inner_.displayCombination(); }
+  EgaInformation egaInformation() override { return inner_.egaInformation(); }
+  void waitForRetrace() override { inner_.waitForRetrace(); }
+  void paceEffectStep() override {
+    budget_.effectStep();
+    inner_.paceEffectStep();
+  }
+  void setSequenceName(std::string_view name) override { inner_.setSequenceName(name); }
+
+ private:
+  DisplayHost& inner_;
+  WorkBudget& budget_;
 };
 
 // The host, its files and the whole run's state together.
 struct Machine {
-  Machine(HeadlessSettings settings, uint32_t maxPolls)
+  Machine(HeadlessSettings settings, const RunBounds& bounds, DisplayKind kind)
       : host(std::move(settings)),
-        keyboard(host, maxPolls),
-        p(HostServices{&host, &keyboard, &host, &speaker, &files, &host}, DisplayKind::Vga) {}
+        budget(bounds),
+        keyboard(host, budget),
+        display(host, budget),
+        p(HostServices{&host, &keyboard, &display, &speaker, &files, &host}, kind) {}
   HeadlessHost host;
-  PollBudgetKeyboard keyboard;
+  WorkBudget budget;
+  BudgetKeyboard keyboard;
+  BudgetDisplay display;
   SpeakerRecorder speaker;
   testing::MemoryFileSystem files;
   Projector p;
@@ -72,10 +112,11 @@ struct Machine {
 class MachineSlot {
  public:
   // `settings` gives the keys and the drive; the bounds replace its time limit.
-  explicit MachineSlot(const RunBounds& bounds, HeadlessSettings settings = {}) {
+  explicit MachineSlot(const RunBounds& bounds, HeadlessSettings settings = {},
+                       DisplayKind kind = DisplayKind::Vga) {
     settings.maxTicks = bounds.maxTicks;
     settings.catchSignals = false;
-    machine_ = new (storage()) Machine(std::move(settings), bounds.maxPolls);
+    machine_ = new (storage()) Machine(std::move(settings), bounds, kind);
   }
   ~MachineSlot() { machine_->~Machine(); }
   MachineSlot(const MachineSlot&) = delete;
@@ -95,7 +136,7 @@ class MachineSlot {
 // Headless, graphics mode set, calibrated to the fixed headless value, an empty sequence: the
 // state the start-up leaves before the interpreter runs.
 inline void enterStartedState(Projector& p) {
-  setVideoMode(p, 0x12);
+  setVideoMode(p, p.displayKind == DisplayKind::Vga ? 0x12 : 0x10);
   p.delays = {3535, 3535, 220, 220};
   writeEmptySequenceState(p.header());
 }

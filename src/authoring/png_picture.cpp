@@ -44,8 +44,12 @@ std::optional<PngPicture> readPngPicture(const std::string& path,
     error = "out of memory reading " + path;
     return std::nullopt;
   }
+  // libpng reports errors by longjmp back to the setjmp below, which skips the destructors of
+  // everything made after it: every object that owns memory is made before it.
   PngPicture picture;
   std::vector<std::vector<png_byte>> rows;
+  std::vector<bool> clearEntry(256, false);
+  std::vector<png_bytep> pointers;
   if (setjmp(png_jmpbuf(state.png))) {
     error = path + " is not a readable PNG file";
     return std::nullopt;
@@ -60,7 +64,6 @@ std::optional<PngPicture> readPngPicture(const std::string& path,
   }
   const int colourType = png_get_color_type(state.png, state.info);
   const bool indexed = colourType == PNG_COLOR_TYPE_PALETTE;
-  std::vector<bool> clearEntry(256, false);
   if (indexed) {
     png_colorp entries = nullptr;
     int count = 0;
@@ -82,7 +85,7 @@ std::optional<PngPicture> readPngPicture(const std::string& path,
   png_read_update_info(state.png, state.info);
   const std::size_t rowBytes = png_get_rowbytes(state.png, state.info);
   rows.assign(height, std::vector<png_byte>(rowBytes));
-  std::vector<png_bytep> pointers(height);
+  pointers.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) pointers[y] = rows[y].data();
   png_read_image(state.png, pointers.data());
   png_read_end(state.png, nullptr);

@@ -13,7 +13,6 @@ using script_record::kHeaderBytes;
 using script_record::kOpcodeOffset;
 constexpr std::size_t kMaxStringOperand = std::numeric_limits<uint8_t>::max();
 constexpr uint8_t kNumberTag = 0;
-constexpr uint8_t kVariableFollows = 1;
 constexpr uint8_t kOnKeyLastKey = 0;
 constexpr uint8_t kOnKeyEventCode = 1;
 constexpr uint8_t kLetAssign = 0;

@@ -52,6 +52,10 @@ class ScriptAssembler {
     Operand second;
   };
 
+  // The kind byte of an IF or LET operand that names a variable. The player takes any nonzero
+  // kind byte for a variable; this is the one the assembler writes.
+  static constexpr uint8_t kVariableFollows = 1;
+
   static Operand number(uint16_t value) { return {Operand::Kind::kNumber, value, {}}; }
   static Operand string(std::string_view text) {
     return {Operand::Kind::kString, 0, std::string(text)};

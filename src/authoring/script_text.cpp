@@ -100,6 +100,9 @@ long numberIn(const std::string& t, const std::string& what, long low, long high
   return *v;
 }
 
+// The highest variable number a text names: a LET code, twice the number, must fit a byte.
+constexpr int kHighestVariableText = 127;
+
 // A variable: V5 (or plain 5 where only a variable can stand).
 std::optional<uint8_t> variableOf(const std::string& t, bool plainAllowed) {
   std::string s = upper(t);
@@ -108,7 +111,7 @@ std::optional<uint8_t> variableOf(const std::string& t, bool plainAllowed) {
   else if (!plainAllowed)
     return std::nullopt;
   const auto v = numberOfText(s);
-  if (!v || *v < 0 || *v > 127) return std::nullopt;
+  if (!v || *v < 0 || *v > kHighestVariableText) return std::nullopt;
   return static_cast<uint8_t>(*v);
 }
 
@@ -337,9 +340,11 @@ std::optional<std::string> describe(uint8_t code, std::span<const uint8_t> a) {
     return std::string(name);
   };
   const auto numberArg = [&](std::size_t at) { return a.size() == at + 3 && a[at] == 0; };
+  // Record 0 is no record a text can name (a jump there ends the show): such a record keeps its
+  // bytes as RECORD, so that its text compiles.
+  const auto jumpsNowhere = [&](std::size_t at) { return word(at) == 0; };
   switch (code) {
-    case opcode::kEnd:
-    case opcode::kEndAlt:
+    case opcode::kEndAlt:  // END compiles to this one; the other end opcode stays RECORD 0x0
       return bare("END");
     case opcode::kNop:
       return bare("NOP");
@@ -370,7 +375,7 @@ std::optional<std::string> describe(uint8_t code, std::span<const uint8_t> a) {
     case opcode::kQuitOff:
       return bare("QUITOFF");
     case opcode::kGoto:
-      if (!numberArg(0)) return std::nullopt;
+      if (!numberArg(0) || jumpsNowhere(1)) return std::nullopt;
       return "GOTO " + std::to_string(word(1));
     case opcode::kSpeed:
       if (!numberArg(0)) return std::nullopt;
@@ -381,26 +386,28 @@ std::optional<std::string> describe(uint8_t code, std::span<const uint8_t> a) {
       return std::string(code == opcode::kEnable ? "ENABLE " : "DISABLE ") +
              (word(1) == kAllKeysValue ? "ALL" : hex(word(1)));
     case opcode::kOnKey:
-      if (a.size() != 5 || a[2] != 0) return std::nullopt;
+      if (a.size() != 5 || a[2] != 0 || jumpsNowhere(3)) return std::nullopt;
       if (a[0] == 0)
         return "ONKEY " + (a[1] == kAnyKeyValue ? std::string("ANY") : hex(a[1])) + " GOTO " +
                std::to_string(word(3));
       if (a[0] != 1) return std::nullopt;  // the assembler writes kind 1 for events
       return "ONEVENT " + std::to_string(a[1]) + " GOTO " + std::to_string(word(3));
     case opcode::kIf: {
-      if (a.size() < 2 || comparisonText(a[1]).empty()) return std::nullopt;
+      if (a.size() < 2 || comparisonText(a[1]).empty() || a[0] > kHighestVariableText)
+        return std::nullopt;
       std::string value;
       std::size_t rest;
       if (a.size() == 8 && a[2] == 0) {
         value = std::to_string(word(3));
         rest = 5;
-      } else if (a.size() == 7 && a[2] != 0) {
+      } else if (a.size() == 7 && a[2] == ScriptAssembler::kVariableFollows &&
+                 a[3] <= kHighestVariableText) {
         value = "V" + std::to_string(a[3]);
         rest = 4;
       } else {
         return std::nullopt;
       }
-      if (a[rest] != 0) return std::nullopt;
+      if (a[rest] != 0 || jumpsNowhere(rest + 1)) return std::nullopt;
       return "IF V" + std::to_string(a[0]) + " " + comparisonText(a[1]) + " " + value + " GOTO " +
              std::to_string(word(rest + 1));
     }
@@ -409,6 +416,7 @@ std::optional<std::string> describe(uint8_t code, std::span<const uint8_t> a) {
       if ((a[1] == 0) != (a[2] == 0)) return std::nullopt;
       std::string second;
       if (a[3] != 0) {
+        if (a[3] != ScriptAssembler::kVariableFollows) return std::nullopt;
         if (a.size() != 5 || a[4] % 2 || a[4] == 0) return std::nullopt;
         second = "V" + std::to_string(a[4] / 2);
       } else if (a[4] == 0) {

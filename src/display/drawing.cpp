@@ -24,7 +24,8 @@ uint32_t columnsThatFit(uint32_t column, uint32_t widthBytes) {
 // Copies bytes inside one plane of the ScreenBuffer; where source and target overlap the result
 // is that of a copy through a temporary buffer.
 void copyInPlane(ScreenBuffer& buffer, int plane, uint32_t from, uint32_t to, uint32_t length) {
-  const uint32_t n = std::min(ScreenBuffer::fitting(from, length), ScreenBuffer::fitting(to, length));
+  const uint32_t n =
+      std::min(ScreenBuffer::fitting(from, length), ScreenBuffer::fitting(to, length));
   if (n == 0) return;
   uint8_t* base = buffer.plane(plane);
   std::memmove(base + to, base + from, n);
@@ -126,7 +127,9 @@ void copyStagedRow(Projector& p, uint16_t stagingOffset, uint32_t screenRow, uin
                            p.video.planeByte(k, static_cast<uint16_t>(stagingOffset + i)));
 }
 
-uint16_t signedMax0(int value) { return static_cast<uint16_t>(value > 0 ? value : 0); }
+uint16_t signedMax0(int value) {
+  return static_cast<uint16_t>(value > 0 ? value : 0);
+}
 
 // Runs one strip through RestoreShownStrip with its fields set.
 void strip(Projector& p, uint16_t firstRow, int rows, uint16_t firstByte, int bytes) {
@@ -154,8 +157,7 @@ void runStrips(Projector& p) {
     strip(p, 0, top, 0, width);
   }
 
-  const int lastRow =
-      static_cast<int>(std::min(h.newRectBottom(), h.shownRectBottom())) - shownTop;
+  const int lastRow = static_cast<int>(std::min(h.newRectBottom(), h.shownRectBottom())) - shownTop;
   h.setOverlapLastRow(static_cast<uint16_t>(lastRow));
   const int firstRow = h.overlapFirstRow();
   const int middleRows = lastRow - firstRow + 1;
@@ -183,8 +185,8 @@ void runStrips(Projector& p) {
 
 }  // namespace
 
-StagedRect stageArea(Projector& p, uint16_t sourceArea, uint16_t x, uint16_t y,
-                     uint16_t widthBytes, uint16_t rows) {
+StagedRect stageArea(Projector& p, uint16_t sourceArea, uint16_t x, uint16_t y, uint16_t widthBytes,
+                     uint16_t rows) {
   const uint32_t n = std::min<uint32_t>(widthBytes, kBytesPerRow);
   const uint32_t stagedRows = std::min<uint32_t>(rows, kStagingRows);
   for (uint8_t k = 0; k < 4; ++k) {
@@ -224,7 +226,8 @@ void grabScreenRect(Projector& p, uint16_t area) {
       const uint32_t target = area + r * width;
       const uint32_t n = ScreenBuffer::fitting(target, width);
       for (uint32_t i = 0; i < n; ++i)
-        plane[target + i] = p.video.planeByte(k, static_cast<uint16_t>(screen + r * kBytesPerRow + i));
+        plane[target + i] =
+            p.video.planeByte(k, static_cast<uint16_t>(screen + r * kBytesPerRow + i));
     }
   }
   setWritePlanes(p, kAllPlanes);
@@ -255,8 +258,8 @@ void composeMasked(Projector& p) {
   for (int k = 0; k < 4; ++k) {
     uint8_t* plane = p.screenBuffer.plane(k);
     for (uint32_t i = 0; i < n; ++i)
-      plane[object + i] = static_cast<uint8_t>((plane[background + i] & ~plane[mask + i]) |
-                                               plane[object + i]);
+      plane[object + i] =
+          static_cast<uint8_t>((plane[background + i] & ~plane[mask + i]) | plane[object + i]);
   }
 }
 
@@ -315,8 +318,8 @@ bool testCovered(Projector& p) {
   if (!covered) return false;
   h.setOverlapFirstRow(0);
   h.setOverlapFirstByte(0);
-  h.setOverlapLastRow(static_cast<uint16_t>(std::min(h.newRectBottom(), h.shownRectBottom()) -
-                                            h.shownRectTop()));
+  h.setOverlapLastRow(
+      static_cast<uint16_t>(std::min(h.newRectBottom(), h.shownRectBottom()) - h.shownRectTop()));
   h.setOverlapLastByte(static_cast<uint16_t>(h.shownRectWidthBytes() - 1));
   return true;
 }
@@ -362,9 +365,9 @@ void restoreShownStrip(Projector& p) {
   for (uint32_t r = 0; r < rows; ++r) {
     const uint32_t screenRow = top + firstRow + r;
     if (screenRow >= pageRows) break;
-    copyStagedRow(p,
-                  static_cast<uint16_t>(PlanarDisplay::kStagingStart + r * kBytesPerRow + firstByte),
-                  screenRow, left + firstByte, n);
+    copyStagedRow(
+        p, static_cast<uint16_t>(PlanarDisplay::kStagingStart + r * kBytesPerRow + firstByte),
+        screenRow, left + firstByte, n);
   }
   p.video.setMode(0);
 }
@@ -376,9 +379,9 @@ void copyOverlapBackground(Projector& p) {
   if (rows <= 0 || bytes <= 0) return;
   const uint32_t shownWidth = h.shownRectWidthBytes();
   const uint32_t objectWidth = h.objWidthBytes();
-  const uint32_t source =
-      h.savedBackgroundArea() + static_cast<uint32_t>(h.overlapFirstRow()) * shownWidth +
-      h.overlapFirstByte();
+  const uint32_t source = h.savedBackgroundArea() +
+                          static_cast<uint32_t>(h.overlapFirstRow()) * shownWidth +
+                          h.overlapFirstByte();
   const uint32_t targetRow = signedMax0(static_cast<int>(h.shownRectTop()) - h.objTop());
   const uint32_t targetByte = signedMax0(static_cast<int>(h.shownRectLeft()) - h.objLeft()) / 8u;
   const uint32_t target = h.newBackgroundArea() + targetRow * objectWidth + targetByte;

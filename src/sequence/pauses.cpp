@@ -14,7 +14,9 @@ constexpr uint32_t kStepsAtFullLength = 20;
 constexpr uint32_t kWeightBeyondFullLength = 16;
 constexpr uint8_t kKeyEndsPauseFromDelay = 50;
 
-bool acceleratorOn(Projector& p) { return p.header().delayLoopCount() == 1; }
+bool acceleratorOn(Projector& p) {
+  return p.header().delayLoopCount() == 1;
+}
 
 void setPauseLength(Projector& p, uint8_t delay) {
   SequenceHeader h = p.header();

@@ -76,7 +76,8 @@ void readClipWindow(SequenceHeader& h, const Entry& e) {
   uint16_t top = e[5];
   uint16_t bottom = e[6];
   if (e[7] == kClipTopHigh || e[7] == kClipBothHigh) top = static_cast<uint16_t>(top + 256);
-  if (e[7] == kClipBottomHigh || e[7] == kClipBothHigh) bottom = static_cast<uint16_t>(bottom + 256);
+  if (e[7] == kClipBottomHigh || e[7] == kClipBothHigh)
+    bottom = static_cast<uint16_t>(bottom + 256);
   h.setClipLeft(entryWord(e, 1));
   h.setClipRight(entryWord(e, 3));
   h.setClipTop(top);
@@ -97,7 +98,8 @@ void applyDisplacement(Projector& p) {
     auto x = static_cast<int16_t>(h.imageX() + (h.shiftCode() - kNoShift) + offsetX);
     bool placed = false;
     if (offsetX > 0) {
-      if (static_cast<int16_t>(x + width) > kRightmostX) x = static_cast<int16_t>(kRightmostX - width);
+      if (static_cast<int16_t>(x + width) > kRightmostX)
+        x = static_cast<int16_t>(kRightmostX - width);
     } else if (x < 0) {
       h.setImageX(0);
       h.setShiftCode(kNoShift);
@@ -171,7 +173,7 @@ bool parseEntry(Projector& p) {
 }
 
 struct PictureStep {
-  bool useMask = true;    // the effect step leaves masks out
+  bool useMask = true;     // the effect step leaves masks out
   bool companion = false;  // drawn together with the picture before it
 };
 
@@ -221,8 +223,8 @@ PictureResult drawPicture(Projector& p, uint16_t target, PictureStep step) {
                                h.shownRectWidthBytes(), h.shownRectHeight()));
 
   h.setDecodeTarget(h.objectArea());
-  presentStaged(p, stageArea(p, h.objectArea(), h.objLeft(), h.objTop(), h.objWidthBytes(),
-                             h.objHeight()));
+  presentStaged(
+      p, stageArea(p, h.objectArea(), h.objLeft(), h.objTop(), h.objWidthBytes(), h.objHeight()));
   if (h.finishMoveAfterPresent() == 1) {
     finishMove(p);
     return result;
@@ -540,7 +542,9 @@ void initialClipWindow(Projector& p) {
   h.setClipBottom(h.screenBottom());
 }
 
-void parseFrameEntry(Projector& p) { parseEntry(p); }
+void parseFrameEntry(Projector& p) {
+  parseEntry(p);
+}
 
 bool placeObject(Projector& p) {
   SequenceHeader h = p.header();

@@ -79,6 +79,26 @@ TEST(ScriptText, StringsThatQuotesCannotHoldDecompileAsRawRecords) {
   EXPECT_EQ(compiled(text), source);
 }
 
+// Records found by fuzzing whose text did not compile, or compiled to other bytes: each stays
+// raw bytes in the text, and the text compiles to the record again.
+TEST(ScriptText, RecordsTheTextCannotNameDecompileAsRawRecords) {
+  const std::vector<std::vector<uint8_t>> records = {
+      {0x06, 0x00, 0x09, 0x00, 0x00, 0x00},              // GOTO record 0
+      {0x08, 0x00, 0x08, 0x00, 0x4E, 0x00, 0x00, 0x00},  // ONKEY 0x4E GOTO record 0
+      {0x0B, 0x00, 0x16, 0x01, 0x1F, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00},  // IF .. GOTO 0
+      {0x03, 0x00, 0x00},                                                  // the end opcode 0x00
+      {0x08, 0x00, 0x0F, 0x06, 0x00, 0x00, 0x7E, 0x02},              // LET V3 = V1, kind byte 0x7E
+      {0x0A, 0x00, 0x16, 0x01, 0x1F, 0x05, 0x02, 0x00, 0x01, 0x00},  // IF V1 = V2, kind 5
+      {0x0A, 0x00, 0x16, 0x83, 0x1F, 0x01, 0x02, 0x00, 0x01, 0x00},  // IF V131 = V2
+      {0x0A, 0x00, 0x16, 0x01, 0x1F, 0x01, 0x83, 0x00, 0x01, 0x00},  // IF V1 = V131
+  };
+  for (const auto& record : records) {
+    const std::string text = decompileScript(record);
+    EXPECT_EQ(text.rfind("RECORD ", 0), 0u) << text;
+    EXPECT_EQ(compiled(text), record) << text;
+  }
+}
+
 TEST(ScriptText, TheBuiltInScriptDecompilesToItsRecords) {
   const auto area = builtInScriptArea(builtInDataBlock());
   const std::string text = decompileScript(area);

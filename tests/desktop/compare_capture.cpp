@@ -39,7 +39,8 @@ bool readPng(const std::string& path, Picture& out) {
 }
 
 uint32_t bigEndian32(const std::vector<uint8_t>& b, std::size_t at) {
-  return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
+  return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
+         b[at + 3];
 }
 
 int shiftOf(uint32_t mask) {
@@ -51,7 +52,8 @@ int shiftOf(uint32_t mask) {
 // A true-colour dump of 32 bits a pixel, as xwd writes one of a 24-bit X server.
 bool readXwd(const std::string& path, Picture& out) {
   std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
   constexpr std::size_t kHeaderWords = 25;
   if (bytes.size() < kHeaderWords * 4) return false;
   const auto field = [&](int i) { return bigEndian32(bytes, static_cast<std::size_t>(i) * 4); };

@@ -40,9 +40,9 @@ void drawTestPage(PlanarDisplay& display) {
       const auto bit = static_cast<uint8_t>(0x80 >> (x % 8));
       for (int k = 0; k < 4; ++k) {
         const uint8_t old = display.planeByte(k, offset);
-        display.setPlaneByte(k, offset,
-                             (colour >> k) & 1 ? static_cast<uint8_t>(old | bit)
-                                               : static_cast<uint8_t>(old & ~bit));
+        display.setPlaneByte(
+            k, offset,
+            (colour >> k) & 1 ? static_cast<uint8_t>(old | bit) : static_cast<uint8_t>(old & ~bit));
       }
     }
   }

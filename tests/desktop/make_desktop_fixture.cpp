@@ -1,8 +1,9 @@
 // Writes the sequence the desktop window test plays: a palette, a full-screen picture of
 // colour bands, and ten timed pauses of two seconds each. Nothing else ends it early, so a
-// run that ends within a few seconds of the keypad plus key was sped up by it.
+// run that ends within a few seconds of the keypad plus key was sped up by it. With "busy",
+// a sequence for measuring instead: 600 pictures in ten seconds, a new page at every refresh.
 //
-//   make_desktop_fixture OUT.SEQ
+//   make_desktop_fixture OUT.SEQ [busy]
 
 #include <cstdio>
 #include <fstream>
@@ -12,10 +13,38 @@
 using namespace projector;
 using namespace projector::authoring;
 
+namespace {
+
+std::vector<uint8_t> busySequence() {
+  IndexedPicture first(10, 80), second(10, 80);
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      first.set(x, y, static_cast<uint8_t>((x + y) % 16));
+      second.set(x, y, static_cast<uint8_t>((x * y) % 16));
+    }
+  }
+  SequenceBuilder b;
+  const uint16_t records[] = {b.addPlanarPicture(first), b.addPlanarPicture(second)};
+  constexpr uint8_t kSixteenMillis = 150;  // delay units
+  for (int i = 0; i < 600; ++i)
+    b.addPicture(frame_kind::kPicture, records[i % 2], static_cast<uint16_t>(16 + (i % 40) * 8),
+                 static_cast<uint8_t>(20 + i % 100), kSixteenMillis);
+  return b.build();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_desktop_fixture OUT.SEQ\n");
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: make_desktop_fixture OUT.SEQ [busy]\n");
     return 2;
+  }
+  if (argc == 3) {
+    const std::vector<uint8_t> bytes = busySequence();
+    std::ofstream out(argv[1], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return out ? 0 : 1;
   }
   PaletteColours colours;
   for (uint8_t c = 0; c < 16; ++c) {
@@ -36,6 +65,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 10; ++i) b.addPause(kTwoSeconds);
   const std::vector<uint8_t> bytes = b.build();
   std::ofstream out(argv[1], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return out ? 0 : 1;
 }

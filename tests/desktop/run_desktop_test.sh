@@ -37,6 +37,17 @@ if [ -z "${PROJECTOR_DESKTOP_INNER:-}" ]; then
 fi
 
 touch "$work/inner-started"
+# Under the sanitizers, the windowed runs leave leak checking out: the X libraries that SDL
+# loads and unloads at run time keep a few blocks to the end, and once unloaded their stacks
+# cannot even be named for a suppression. Our own code is leak-checked by the unit tests.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+pid=""
+# Nothing of ours may outlive this X server: a client whose server vanishes can hang in the
+# GL driver's teardown.
+cleanup() {
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; wait "$pid"; } 2>/dev/null
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 # Waits until the probe's output has a line matching $2, for up to 5 seconds.
@@ -69,7 +80,7 @@ title=$(xdotool getwindowname "$wid")
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
 
 matched=no
-for _ in 1 2 3 4 5; do
+for _ in $(seq 25); do
   sleep 0.2
   xwd -silent -id "$wid" >"$work/window.xwd" || continue
   if "$compare" "$work/window.xwd" "$work/reference.png" "$work/difference.png" \
@@ -129,12 +140,12 @@ wait_player() {
 start_player
 for _ in $(seq 30); do
   title=$(xdotool getwindowname "$wid")
-  [[ "$title" == "projector - "*DESK.SEQ ]] && break
+  [ "$title" = "projector - DESK.SEQ" ] && break
   sleep 0.1
 done
-[[ "$title" == "projector - "*DESK.SEQ ]] || fail "the player's window title is '$title'"
+[ "$title" = "projector - DESK.SEQ" ] || fail "the player's window title is '$title'"
 matched=no
-for _ in $(seq 10); do
+for _ in $(seq 25); do
   sleep 0.2
   xwd -silent -id "$wid" >"$work/player.xwd" || continue
   if "$compare" "$work/player.xwd" "$work/headless.png" "$work/player-difference.png" \

@@ -96,7 +96,8 @@ TEST_P(MoveTest, RepairsOnlyTheUncoveredStripsAndCarriesTheOverlap) {
   const uint16_t saved = h.savedBackgroundArea();
   const uint16_t fresh = h.newBackgroundArea();
   for (int k = 0; k < 4; ++k)
-    for (uint32_t i = 0; i < c.shown.size(); ++i) p.screenBuffer.setByte(k, saved + i, savedPattern(k, i));
+    for (uint32_t i = 0; i < c.shown.size(); ++i)
+      p.screenBuffer.setByte(k, saved + i, savedPattern(k, i));
 
   const Page before = capturePage(p);
   Page repaired = before;
@@ -125,10 +126,11 @@ TEST_P(MoveTest, RepairsOnlyTheUncoveredStripsAndCarriesTheOverlap) {
                           sourceByte >= c.overlapSource.firstByte &&
                           sourceByte <= c.overlapSource.lastByte;
       const uint8_t want =
-          copied ? savedPattern(k, static_cast<uint32_t>(sourceRow * c.shown.widthBytes + sourceByte))
-                 : 0;
-      ASSERT_EQ(p.screenBuffer.byte(k, fresh + i), want) << "plane " << k << " row " << row
-                                                           << " byte " << byte;
+          copied
+              ? savedPattern(k, static_cast<uint32_t>(sourceRow * c.shown.widthBytes + sourceByte))
+              : 0;
+      ASSERT_EQ(p.screenBuffer.byte(k, fresh + i), want)
+          << "plane " << k << " row " << row << " byte " << byte;
     }
   }
   if (c.overlap) {
@@ -156,13 +158,31 @@ INSTANTIATE_TEST_SUITE_P(
     Moves, MoveTest,
     ::testing::Values(
         // 4 bytes x 10 rows from (96, 100) to (104, 104).
-        MoveCase{"DownRight", {96, 100, 4, 10}, {104, 104, 4, 10},
-                 {{0, 3, 0, 3}, {4, 9, 0, 0}}, true, {4, 9, 1, 3}, 0, 0},
-        MoveCase{"UpLeft", {96, 100, 4, 10}, {88, 96, 4, 10},
-                 {{0, 5, 3, 3}, {6, 9, 0, 3}}, true, {0, 5, 0, 2}, 4, 1},
+        MoveCase{"DownRight",
+                 {96, 100, 4, 10},
+                 {104, 104, 4, 10},
+                 {{0, 3, 0, 3}, {4, 9, 0, 0}},
+                 true,
+                 {4, 9, 1, 3},
+                 0,
+                 0},
+        MoveCase{"UpLeft",
+                 {96, 100, 4, 10},
+                 {88, 96, 4, 10},
+                 {{0, 5, 3, 3}, {6, 9, 0, 3}},
+                 true,
+                 {0, 5, 0, 2},
+                 4,
+                 1},
         MoveCase{"Covered", {96, 100, 4, 10}, {88, 96, 6, 20}, {}, true, {0, 9, 0, 3}, 4, 1},
-        MoveCase{"Disjoint", {96, 100, 4, 10}, {304, 300, 4, 10}, {{0, 9, 0, 3}}, false,
-                 {0, 0, 0, 0}, 0, 0}),
+        MoveCase{"Disjoint",
+                 {96, 100, 4, 10},
+                 {304, 300, 4, 10},
+                 {{0, 9, 0, 3}},
+                 false,
+                 {0, 0, 0, 0},
+                 0,
+                 0}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Present, StagedRectangleReachesThePageInAllPlanesAndNothingElseChanges) {
@@ -248,8 +268,7 @@ TEST(Crop, RepacksRowsEvenWithoutCutRowsOrBytes) {
   cropImage(p, 0);
   const std::array<uint8_t, 9> want{0, 1, 2, 5, 6, 7, 10, 11, 12};
   for (int k = 0; k < 4; ++k)
-    for (uint32_t i = 0; i < want.size(); ++i)
-      EXPECT_EQ(p.screenBuffer.byte(k, i), want[i] + k);
+    for (uint32_t i = 0; i < want.size(); ++i) EXPECT_EQ(p.screenBuffer.byte(k, i), want[i] + k);
 
   // Cut one row and two bytes off a 5 x 3 picture.
   for (int k = 0; k < 4; ++k)
@@ -290,7 +309,8 @@ TEST(AreaCopies, StashAndRecallCarryRecordsAndBytes) {
   const Rect object{40, 50, 2, 3};
   setObject(h, object);
   for (int k = 0; k < 4; ++k)
-    for (uint32_t i = 0; i < 6; ++i) p.screenBuffer.setByte(k, h.newBackgroundArea() + i, static_cast<uint8_t>(9 + i));
+    for (uint32_t i = 0; i < 6; ++i)
+      p.screenBuffer.setByte(k, h.newBackgroundArea() + i, static_cast<uint8_t>(9 + i));
   stashNewBackground(p);
   EXPECT_EQ(h.stashRectValid(), 1);
   EXPECT_EQ(h.stashRectRight(), object.right());
@@ -300,7 +320,8 @@ TEST(AreaCopies, StashAndRecallCarryRecordsAndBytes) {
   EXPECT_EQ(h.shownRectLeft(), 40);
   EXPECT_EQ(h.shownRectTop(), 50);
   EXPECT_EQ(h.shownRectSize(), 6);
-  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(p.screenBuffer.byte(3, h.savedBackgroundArea() + i), 9 + i);
+  for (uint32_t i = 0; i < 6; ++i)
+    EXPECT_EQ(p.screenBuffer.byte(3, h.savedBackgroundArea() + i), 9 + i);
 
   for (uint32_t i = 0; i < 6; ++i) p.screenBuffer.setByte(1, h.newBackgroundArea() + i, 0);
   h.setNewRectLeft(0);

@@ -25,7 +25,8 @@ using namespace frame_kind;
 IndexedPicture bands() {
   IndexedPicture picture(80, 480);
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) picture.set(x, y, static_cast<uint8_t>((y / 40 + x / 80) % 14 + 2));
+    for (int x = 0; x < 640; ++x)
+      picture.set(x, y, static_cast<uint8_t>((y / 40 + x / 80) % 14 + 2));
   return picture;
 }
 
@@ -56,7 +57,8 @@ MaskPicture smallDiscMask() {
 MaskPicture ballMask() {
   MaskPicture mask(4, 32);
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) mask.set(x, y, (x - 16) * (x - 16) + (y - 16) * (y - 16) < 16 * 16);
+    for (int x = 0; x < 32; ++x)
+      mask.set(x, y, (x - 16) * (x - 16) + (y - 16) * (y - 16) < 16 * 16);
   return mask;
 }
 
@@ -152,7 +154,7 @@ TEST(PlayGolden, ClipWindowsCutPictures) {
   b.addPicture(kPicture, slab, 40, 40);  // cut left, top and bottom
   b.addClipWindow(300, 500, 250, 400, kClipWindowNoZoom);
   b.addPicture(kPicture, slab, 360, 200);  // cut top and right
-  b.addClipWindow(0, 639, 260, 330);  // top and bottom past 255
+  b.addClipWindow(0, 639, 260, 330);       // top and bottom past 255
   b.addPicture(kPicture, slab, 0, 220);
   b.addClipWindow(200, 639, 0, 479);
   for (uint16_t x = 168; x <= 232; x += 16) b.addPicture(kMovingObject, object, x, 30);
@@ -174,8 +176,8 @@ TEST(PlayGolden, OffsetsMovePicturesAndKeepThemOnScreen) {
   h.setTempo(0x70);
   b.addPicture(kPicture, background, 0, 0);
   b.addPicture(kPicture, plain, 100, 100);
-  b.addPicture(kPicture, plain, 620, 200);  // pushed back to end at x 638
-  b.addPicture(kPicture, plain, 300, 3);    // pushed up to row 0
+  b.addPicture(kPicture, plain, 620, 200);            // pushed back to end at x 638
+  b.addPicture(kPicture, plain, 300, 3);              // pushed up to row 0
   b.addPicture(kPicture, plain, 200, 150, 20, 0x53);  // with a shift of 3
   testing::TestProjector t;
   play(t, b.build());

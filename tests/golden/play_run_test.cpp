@@ -25,8 +25,8 @@ std::string readText(const std::filesystem::path& path) {
 }
 
 TEST(PlayRun, StatsAndFrameLogOfAHeadlessPlay) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("projector_play_run_" + std::to_string(getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("projector_play_run_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   authoring::SequenceBuilder b;
   authoring::IndexedPicture square(4, 32, 9);
@@ -40,8 +40,9 @@ TEST(PlayRun, StatsAndFrameLogOfAHeadlessPlay) {
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 
   const std::string command = std::string(PROJECTOR_BINARY) + " --headless --play " +
-                              (dir / "SQUARE.SEQ").string() + " --stats " + (dir / "s.json").string() +
-                              " --frame-log " + (dir / "f.txt").string() + " > /dev/null 2>&1";
+                              (dir / "SQUARE.SEQ").string() + " --stats " +
+                              (dir / "s.json").string() + " --frame-log " +
+                              (dir / "f.txt").string() + " > /dev/null 2>&1";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 0);

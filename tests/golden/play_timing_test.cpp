@@ -28,9 +28,10 @@ void setUp(testing::TestProjector& t, uint16_t speedSetting) {
   // A picture whose record does not exist still paces its frame; a kind-0 entry repeats the
   // delay before it; tempo 0x90 adds 16 units after kinds 0..4; 0x21 waits nothing; the pause
   // of delay 40 is 4 steps of 9 ticks.
-  testing::installSequence(p, {pictureEntry(0x02, 9, 0, 0, 0x50, 20), clipEntry(0, 639, 0, 479),
-                               delayEntry(0x21, 0), delayEntry(0x05, 40),
-                               pictureEntry(0x01, 9, 0, 0, 0x50, 0), pictureEntry(0x02, 9, 0, 0, 0x50, 30)});
+  testing::installSequence(
+      p, {pictureEntry(0x02, 9, 0, 0, 0x50, 20), clipEntry(0, 639, 0, 479), delayEntry(0x21, 0),
+          delayEntry(0x05, 40), pictureEntry(0x01, 9, 0, 0, 0x50, 0),
+          pictureEntry(0x02, 9, 0, 0, 0x50, 30)});
   p.header().setTempo(0x90);
   p.delays.calibratedCount = kCalibrated;
   p.delays.frameDelayCount = kCalibrated;
@@ -47,7 +48,8 @@ TEST(PlayTiming, DelaysAndPausesEndAtTheTimeTheRulesGive) {
   // Delays that follow one another chain on their deadlines.
   const uint64_t beforePause = 2 * (unitsMicros(20) + unitsMicros(16));
   const uint64_t afterPause = microsOfBiosTick(biosTicksAt(beforePause) + 4 * 9);
-  const uint64_t end = afterPause + unitsMicros(1) + unitsMicros(16) + unitsMicros(30) + unitsMicros(16);
+  const uint64_t end =
+      afterPause + unitsMicros(1) + unitsMicros(16) + unitsMicros(30) + unitsMicros(16);
   EXPECT_EQ(p.now(), end);
   ASSERT_EQ(p.stats.plays.size(), 1u);
   EXPECT_EQ(p.stats.plays[0].endMicros, end);

@@ -17,10 +17,16 @@ using Record = std::vector<uint8_t>;
 
 inline constexpr uint16_t kMiniTableOffset = 0x260;
 
-inline Entry pictureEntry(uint8_t kind, uint16_t image, uint16_t x, uint8_t y,
-                          uint8_t shift = 0x50, uint8_t delay = 0) {
-  return {kind, static_cast<uint8_t>(image & 0xFF), static_cast<uint8_t>(image >> 8),
-          static_cast<uint8_t>(x & 0xFF), static_cast<uint8_t>(x >> 8), y, shift, delay};
+inline Entry pictureEntry(uint8_t kind, uint16_t image, uint16_t x, uint8_t y, uint8_t shift = 0x50,
+                          uint8_t delay = 0) {
+  return {kind,
+          static_cast<uint8_t>(image & 0xFF),
+          static_cast<uint8_t>(image >> 8),
+          static_cast<uint8_t>(x & 0xFF),
+          static_cast<uint8_t>(x >> 8),
+          y,
+          shift,
+          delay};
 }
 
 inline Entry clipEntry(uint16_t left, uint16_t right, uint16_t top, uint16_t bottom,

@@ -26,9 +26,9 @@ TEST(PauseLength, StepsFromDelayAndPercentage) {
 }
 
 // A key (Enter) that arrives at `keyAtMicros`; pauses are started at virtual time 0.
-testing::TestProjector withKeyAt(uint64_t keyAtMicros) {
+testing::TestProjector withKeyAt(uint64_t keyAtMicros, KeyPress key = {0x1C, 0x0D}) {
   HeadlessSettings settings;
-  settings.keys.push_back({keyAtMicros, {0x1C, 0x0D}});
+  settings.keys.push_back({keyAtMicros, key});
   return testing::TestProjector(settings);
 }
 
@@ -103,6 +103,28 @@ TEST(Pauses, AKeyWaitWithNoKeyToComeEndsTheRun) {
   p.header().setDelayLoopCount(220);
   p.header().setFrameDelay(0);
   EXPECT_THROW(keyPause(p), QuitRequest);
+}
+
+}  // namespace
+}  // namespace projector
+
+namespace projector {
+namespace {
+
+TEST(Pauses, AStopKeyEndsATimedPauseAndThePlay) {
+  // Escape at one second, the exit key stopping the play without quitting; pauses are not
+  // interruptible, so only the stop ends the pause, at the step after the key.
+  testing::TestProjector t = withKeyAt(1000000, {0x01, 0x1B});
+  Projector& p = t.p();
+  testing::installSequence(p, {testing::delayEntry(0x05, 250), testing::delayEntry(0x21, 0)});
+  p.options.interruptiblePauses = false;
+  p.keys.scriptExitKeyActive = true;
+  p.keys.scriptExitKeyQuits = false;
+  p.delays.frameDelayCount = 3535;
+  p.delays.speedSetting = 220;
+  playSequence(p);
+  EXPECT_EQ(biosTicksAt(p.now()), 27u);
+  EXPECT_EQ(p.stats.plays[0].frames, 1u);
 }
 
 }  // namespace

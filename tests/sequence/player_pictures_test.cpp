@@ -27,14 +27,21 @@ constexpr int kWidth = 640;
 constexpr int kRows = 480;
 
 // The background picture: 20 bytes by 120 rows of stripes, shown at (0, 0).
-uint8_t backgroundColour(int x, int y) { return static_cast<uint8_t>((x / 8 + y) % 15 + 1); }
+uint8_t backgroundColour(int x, int y) {
+  return static_cast<uint8_t>((x / 8 + y) % 15 + 1);
+}
 // The object: 16 x 12 pixels, a disc of colour 12 under its mask.
-bool objectOpaque(int x, int y) { return (x - 8) * (x - 8) + (y - 6) * (y - 6) < 30; }
-uint8_t objectColour(int x, int y) { return objectOpaque(x, y) ? 12 : 0; }
+bool objectOpaque(int x, int y) {
+  return (x - 8) * (x - 8) + (y - 6) * (y - 6) < 30;
+}
+uint8_t objectColour(int x, int y) {
+  return objectOpaque(x, y) ? 12 : 0;
+}
 
 struct Page {
   std::vector<uint8_t> pixels = std::vector<uint8_t>(kWidth * kRows, 0);
-  void draw(int left, int top, int width, int height, const std::function<uint8_t(int, int)>& colour,
+  void draw(int left, int top, int width, int height,
+            const std::function<uint8_t(int, int)>& colour,
             const std::function<bool(int, int)>& opaque = nullptr) {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
@@ -98,7 +105,7 @@ TEST(MovingObject, RepairsItsOldPlaceWhateverTheMove) {
     uint8_t y;
   };
   // Overlapping moves, a stay (covering), disjoint jumps, moves onto the bare screen.
-  const std::vector<Move> moves{{32, 20}, {40, 24}, {40, 24}, {48, 18}, {120, 80},
+  const std::vector<Move> moves{{32, 20},  {40, 24},   {40, 24},   {48, 18},   {120, 80},
                                 {112, 76}, {152, 110}, {304, 200}, {296, 206}, {24, 2}};
   std::vector<Entry> entries{pictureEntry(0x02, 1, 0, 0)};
   for (const Move& m : moves) entries.push_back(pictureEntry(0x03, 2, m.x, m.y));
@@ -115,8 +122,9 @@ TEST(MovingObject, RepairsItsOldPlaceWhateverTheMove) {
 }
 
 TEST(MovingObject, IsTakenAwayWhenItCannotBeDrawn) {
-  Stepper s({pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 32, 20), pictureEntry(0x03, 2, 700, 20)},
-            sceneRecords());
+  Stepper s(
+      {pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 32, 20), pictureEntry(0x03, 2, 700, 20)},
+      sceneRecords());
   for (int i = 0; i < 3; ++i) s.step();
   expectPage(s.p, backgroundPage(), "object gone");
   EXPECT_EQ(s.header().shownRectValid(), 0);
@@ -125,8 +133,8 @@ TEST(MovingObject, IsTakenAwayWhenItCannotBeDrawn) {
 TEST(MovingObject, APictureDrawnOverItBecomesPartOfItsBackground) {
   // Record 4: a 3 x 10 block of colour 5 drawn by kind 1 across the object; the object then
   // moves away and must leave the block behind, not the old background.
-  Stepper s({pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 40, 20), pictureEntry(0x01, 4, 48, 24),
-             pictureEntry(0x03, 2, 96, 60)},
+  Stepper s({pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 40, 20),
+             pictureEntry(0x01, 4, 48, 24), pictureEntry(0x03, 2, 96, 60)},
             sceneRecords({solidPictureRecord(3, 10, 5)}));
   for (int i = 0; i < 4; ++i) s.step();
   Page want = backgroundPage();
@@ -141,25 +149,31 @@ TEST(Companions, BothPicturesShowInOneFrameMaskedOrNot) {
     uint8_t firstKind;
     bool maskedCompanion;
   };
-  for (const Case c : {Case{"MovingMasked", 0x03, true}, Case{"MovingUnmasked", 0x03, false},
-                       Case{"OverlappingMasked", 0x01, true}, Case{"OverlappingUnmasked", 0x01, false},
-                       Case{"PictureMasked", 0x02, true}, Case{"PictureUnmasked", 0x02, false}}) {
+  for (const Case c :
+       {Case{"MovingMasked", 0x03, true}, Case{"MovingUnmasked", 0x03, false},
+        Case{"OverlappingMasked", 0x01, true}, Case{"OverlappingUnmasked", 0x01, false},
+        Case{"PictureMasked", 0x02, true}, Case{"PictureUnmasked", 0x02, false}}) {
     // Record 4: a 1 x 6 companion of colour 14 (mask record 5: its left half).
     const auto half = [](int x, int) { return x < 4; };
     Stepper s({pictureEntry(0x02, 1, 0, 0), pictureEntry(c.firstKind, 2, 64, 40, 0x50, 7),
                pictureEntry(0x04, 4, 72, 44, 0x50, 99)},
-              sceneRecords({pictureRecord(1, 6, [&](int x, int y) -> uint8_t {
-                              return !c.maskedCompanion || half(x, y) ? 14 : 0;
-                            }, c.maskedCompanion ? 5 : 0),
+              sceneRecords({pictureRecord(
+                                1, 6,
+                                [&](int x, int y) -> uint8_t {
+                                  return !c.maskedCompanion || half(x, y) ? 14 : 0;
+                                },
+                                c.maskedCompanion ? 5 : 0),
                             maskRecord(1, 6, half)}));
     s.step();
     s.step();
-    EXPECT_EQ(s.header().currentFrame(), 3) << c.name << ": the companion is taken in the same frame";
+    EXPECT_EQ(s.header().currentFrame(), 3)
+        << c.name << ": the companion is taken in the same frame";
     EXPECT_EQ(s.header().frameDelay(), 7) << c.name << ": the first entry's delay stays";
     Page want = backgroundPage();
     want.draw(64, 40, 16, 12, objectColour, objectOpaque);
     if (c.maskedCompanion)
-      want.draw(72, 44, 8, 6, [](int, int) { return uint8_t{14}; }, half);
+      want.draw(
+          72, 44, 8, 6, [](int, int) { return uint8_t{14}; }, half);
     else
       want.draw(72, 44, 8, 6, [](int, int) { return uint8_t{14}; });
     expectPage(s.p, want, c.name);
@@ -167,8 +181,8 @@ TEST(Companions, BothPicturesShowInOneFrameMaskedOrNot) {
 }
 
 TEST(Companions, AMovingObjectKeepsItsOwnBackgroundAfterItsCompanion) {
-  Stepper s({pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 64, 40), pictureEntry(0x04, 4, 72, 42),
-             pictureEntry(0x03, 2, 120, 80)},
+  Stepper s({pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 64, 40),
+             pictureEntry(0x04, 4, 72, 42), pictureEntry(0x03, 2, 120, 80)},
             sceneRecords({solidPictureRecord(1, 4, 14)}));
   s.step();
   s.step();
@@ -219,8 +233,9 @@ TEST(ClipWindow, CutsPicturesToTheWindow) {
 
 TEST(Effects, DissolveShowsThePictureAndForgetsTheObject) {
   for (uint8_t kind : {uint8_t{0x17}, uint8_t{0x18}, uint8_t{0x1A}}) {
-    Stepper s({pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 32, 20), pictureEntry(kind, 4, 80, 60)},
-              sceneRecords({pictureRecord(4, 20, [](int x, int y) { return uint8_t((x + y) % 16); })}));
+    Stepper s(
+        {pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 32, 20), pictureEntry(kind, 4, 80, 60)},
+        sceneRecords({pictureRecord(4, 20, [](int x, int y) { return uint8_t((x + y) % 16); })}));
     for (int i = 0; i < 3; ++i) s.step();
     Page want = backgroundPage();
     want.draw(32, 20, 16, 12, objectColour, objectOpaque);
@@ -258,13 +273,13 @@ TEST(Effects, MasksAreLeftOutOfTheEffectStep) {
 
 // Records 4 and 5: what is drawn over the saved place, and the picture of the effect frames.
 std::vector<Entry> saveAndRestore(uint8_t firstEffect) {
-  return {pictureEntry(0x02, 1, 0, 0),      pictureEntry(0x16, 4, 40, 30),
-          pictureEntry(0x02, 4, 40, 30),    pictureEntry(firstEffect, 5, 304, 200),
-          pictureEntry(0x19, 4, 200, 200)};
+  return {pictureEntry(0x02, 1, 0, 0), pictureEntry(0x16, 4, 40, 30), pictureEntry(0x02, 4, 40, 30),
+          pictureEntry(firstEffect, 5, 304, 200), pictureEntry(0x19, 4, 200, 200)};
 }
 
 TEST(Regions, SavedRegionComesBackWithTheLastDissolve) {
-  Stepper s(saveAndRestore(0x1A), sceneRecords({solidPictureRecord(4, 20, 9), solidPictureRecord(2, 8, 3)}));
+  Stepper s(saveAndRestore(0x1A),
+            sceneRecords({solidPictureRecord(4, 20, 9), solidPictureRecord(2, 8, 3)}));
   s.step();
   s.step();
   expectPage(s.p, backgroundPage(), "saving draws nothing");
@@ -280,8 +295,8 @@ TEST(Regions, SavedRegionComesBackWithTheLastDissolve) {
 }
 
 TEST(Regions, SavingKeepsTheMovingObjectAndRestoringNothingForgetsIt) {
-  Stepper s({pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 32, 20), pictureEntry(0x16, 4, 80, 60),
-             pictureEntry(0x19, 4, 80, 60)},
+  Stepper s({pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 32, 20),
+             pictureEntry(0x16, 4, 80, 60), pictureEntry(0x19, 4, 80, 60)},
             sceneRecords({solidPictureRecord(4, 20, 9)}));
   for (int i = 0; i < 3; ++i) s.step();
   SequenceHeader h = s.header();
@@ -334,12 +349,54 @@ TEST(LargePictures, AKindOnePictureThatReachesTheSavedBackgroundForgetsTheObject
   // 100 x 240 bytes decode 24,000 bytes a plane, past the saved background at 23,040; the
   // clip window cuts what is shown to 8 x 10 bytes. 100 x 230 stops short of it.
   for (const Case c : {Case{"Reaches", 100, 240, 0}, Case{"StopsShort", 100, 230, 1}}) {
-    Stepper s({pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 32, 20), clipEntry(0, 63, 300, 310),
-               pictureEntry(0x01, 4, 0, 250)},
+    Stepper s({pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 32, 20),
+               clipEntry(0, 63, 300, 310), pictureEntry(0x01, 4, 0, 250)},
               sceneRecords({solidPictureRecord(c.widthBytes, c.height, 9)}));
     for (int i = 0; i < 4; ++i) s.step();
     EXPECT_EQ(s.header().shownRectValid(), c.shownAfter) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace projector
+
+namespace projector {
+namespace {
+
+TEST(LargePictures, AKindOnePictureOfAtLeast8588BytesForgetsTheObject) {
+  struct Case {
+    uint8_t height;
+    uint8_t shownAfter;
+  };
+  // 80 bytes a row: 108 rows are 8,640 bytes a plane, 107 rows 8,560.
+  for (const Case c : {Case{108, 0}, Case{107, 1}}) {
+    Stepper s(
+        {pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 32, 20), pictureEntry(0x01, 4, 0, 130)},
+        sceneRecords({solidPictureRecord(80, c.height, 9)}));
+    for (int i = 0; i < 3; ++i) s.step();
+    EXPECT_EQ(s.header().shownRectValid(), c.shownAfter) << int(c.height);
+  }
+}
+
+TEST(ClipWindow, KindTwentyFourSetsTheWindowAndRunsAnEmptyEffectOnTheLastPicture) {
+  // Three kind-0x24 entries in a row never start a zoom box.
+  Stepper s(
+      {pictureEntry(0x02, 1, 0, 0), pictureEntry(0x03, 2, 32, 20), clipEntry(8, 300, 4, 280, 0x24),
+       clipEntry(16, 200, 6, 100, 0x24), clipEntry(24, 100, 8, 90, 0x24)},
+      sceneRecords());
+  for (int i = 0; i < 3; ++i) s.step();
+  SequenceHeader h = s.header();
+  EXPECT_EQ(h.clipLeft(), 8);
+  EXPECT_EQ(h.clipBottom(), 280);
+  EXPECT_EQ(h.shownRectValid(), 0) << "the effect step forgets the moving object";
+  EXPECT_EQ(h.lastEffectKind(), 0x24);
+  Page want = backgroundPage();
+  want.draw(32, 20, 16, 12, objectColour, objectOpaque);
+  expectPage(s.p, want, "nothing drawn");
+  s.step();
+  EXPECT_EQ(h.clipLeft(), 16);
+  s.step();
+  EXPECT_EQ(h.clipLeft(), 24);
 }
 
 }  // namespace

@@ -56,12 +56,12 @@ TEST(ParseFrameEntry, PictureFieldsShiftCodesAndLookAhead) {
   struct Case {
     uint8_t shiftByte, shiftCode;
   };
-  for (const Case c : {Case{0xD0, 0x50}, Case{0x70, 0x50}, Case{0xF1, 0x71}, Case{0x53, 0x53},
-                       Case{0x25, 0x05}}) {
+  for (const Case c :
+       {Case{0xD0, 0x50}, Case{0x70, 0x50}, Case{0xF1, 0x71}, Case{0x53, 0x53}, Case{0x25, 0x05}}) {
     testing::TestProjector t;
     Projector& p = t.p();
-    installSequence(p, {pictureEntry(0x02, 0x0102, 0x0123, 200, c.shiftByte, 33),
-                        pictureEntry(0x04, 1, 0, 0)});
+    installSequence(
+        p, {pictureEntry(0x02, 0x0102, 0x0123, 200, c.shiftByte, 33), pictureEntry(0x04, 1, 0, 0)});
     SequenceHeader h = p.header();
     h.setCurrentFrame(1);
     parseFrameEntry(p);
@@ -80,8 +80,9 @@ TEST(ParseFrameEntry, PictureFieldsShiftCodesAndLookAhead) {
 TEST(ParseFrameEntry, OtherLayoutsReadTheirBytesAndLookNoFurther) {
   testing::TestProjector t;
   Projector& p = t.p();
-  installSequence(p, {delayEntry(0x05, 44), delayEntry(0x06, 9, 7), Entry{0x20, 3, 1, 2, 3, 4, 5, 6},
-                      delayEntry(0x1F, 60), pictureEntry(0x04, 1, 0, 0)});
+  installSequence(p,
+                  {delayEntry(0x05, 44), delayEntry(0x06, 9, 7), Entry{0x20, 3, 1, 2, 3, 4, 5, 6},
+                   delayEntry(0x1F, 60), pictureEntry(0x04, 1, 0, 0)});
   p.header().setTempo(0x70);
   SequenceHeader h = p.header();
   for (uint16_t n = 1; n <= 4; ++n) {
@@ -196,17 +197,15 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"AtClipRight", 320, 100, 4, 10, 0, 320, 0, 479, false},
         Placement{"ClipBottomCutsAfterRow299", 96, 250, 4, 100, 0, 639, 0, 300, true, 96, 250, 4,
                   50, 1, 0, 0},
-        Placement{"ClipLeftAndTop", 96, 100, 4, 10, 112, 639, 104, 479, true, 112, 104, 2, 6, 1,
-                  4, 2},
-        Placement{"RightScreenEdge", 608, 10, 8, 10, 0, 639, 0, 479, true, 608, 10, 4, 10, 1, 0,
-                  0},
+        Placement{"ClipLeftAndTop", 96, 100, 4, 10, 112, 639, 104, 479, true, 112, 104, 2, 6, 1, 4,
+                  2},
+        Placement{"RightScreenEdge", 608, 10, 8, 10, 0, 639, 0, 479, true, 608, 10, 4, 10, 1, 0, 0},
         Placement{"LeftOfTheScreen", 0xFFF0, 10, 4, 10, 0, 639, 0, 479, true, 0, 10, 2, 10, 1, 0,
                   2},
         Placement{"WhollyLeftOfTheScreen", 0xFFE0, 10, 4, 10, 0, 639, 0, 479, false},
         Placement{"AboveTheScreen", 40, 0xFFFE, 2, 10, 0, 639, 0, 479, true, 40, 0, 2, 8, 1, 2, 0},
         Placement{"AtTheLastRow", 40, 479, 2, 10, 0, 639, 0, 479, false},
-        Placement{"RunsOffTheBottom", 40, 475, 2, 10, 0, 639, 0, 479, true, 40, 475, 2, 5, 1, 0,
-                  0},
+        Placement{"RunsOffTheBottom", 40, 475, 2, 10, 0, 639, 0, 479, true, 40, 475, 2, 5, 1, 0, 0},
         Placement{"AboveTheWindow", 40, 10, 2, 10, 0, 639, 19, 479, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -272,10 +271,11 @@ TEST(PlaySequence, PlaysTheRangeAndNeverReadsPastTheTable) {
     uint32_t frames;
     uint16_t endFrame;
   };
-  for (const Case c : {Case{"All", 5, 1, 5, 0, 5, 5}, Case{"Middle", 5, 2, 4, 0, 3, 4},
-                       Case{"FirstAfterLast", 5, 4, 2, 0, 1, 4}, Case{"PastTheTable", 5, 3, 900, 0, 3, 5},
-                       Case{"Empty", 0, 1, 0, 0, 0, 0}, Case{"Unloaded", 5, 1, 5, 8 * 3 + 4, 3, 3},
-                       Case{"FirstZero", 5, 0, 2, 0, 2, 2}}) {
+  for (const Case c :
+       {Case{"All", 5, 1, 5, 0, 5, 5}, Case{"Middle", 5, 2, 4, 0, 3, 4},
+        Case{"FirstAfterLast", 5, 4, 2, 0, 1, 4}, Case{"PastTheTable", 5, 3, 900, 0, 3, 5},
+        Case{"Empty", 0, 1, 0, 0, 0, 0}, Case{"Unloaded", 5, 1, 5, 8 * 3 + 4, 3, 3},
+        Case{"FirstZero", 5, 0, 2, 0, 2, 2}}) {
     testing::TestProjector t;
     Projector& p = t.p();
     installSequence(p, std::vector<Entry>(c.entries, delayEntry(0x21, 0)));

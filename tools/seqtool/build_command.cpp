@@ -23,7 +23,8 @@ int runBuild(Arguments args, CommandStreams io) {
       methodText = std::string(args[++i]);
     } else if (a == "--passes") {
       const std::string value(args[++i]);
-      if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 2)
+      if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
+          value.size() > 2)
         return complain(io, kExitUsage, "build: --passes needs a number, not " + value);
       passes = static_cast<uint32_t>(std::stoul(value));
     } else if (a.starts_with("--")) {
@@ -32,7 +33,8 @@ int runBuild(Arguments args, CommandStreams io) {
       files.emplace_back(a);
     }
   }
-  if (files.size() != 2) return complain(io, kExitUsage, "build needs DESCRIPTION and OUT (seqtool build --help)");
+  if (files.size() != 2)
+    return complain(io, kExitUsage, "build needs DESCRIPTION and OUT (seqtool build --help)");
   std::optional<projector::packing::PackMethod> method;
   if (!methodText.empty()) {
     std::string why;
@@ -56,8 +58,10 @@ int runBuild(Arguments args, CommandStreams io) {
   if (method) {
     projector::packing::PackOutcome packed = projector::packing::packImage(bytes, *method);
     if (!packed.ok()) return complain(io, kExitFailure, "build: " + packed.error);
-    const std::string differs = projector::packing::verifyPacked(bytes, packed.bytes, projector::LzWindow{});
-    if (!differs.empty()) return complain(io, kExitFailure, "build: the packed file does not unpack right: " + differs);
+    const std::string differs =
+        projector::packing::verifyPacked(bytes, packed.bytes, projector::LzWindow{});
+    if (!differs.empty())
+      return complain(io, kExitFailure, "build: the packed file does not unpack right: " + differs);
     for (const std::string& note : packed.notes) io.err << "seqtool: build: " << note << "\n";
     bytes = std::move(packed.bytes);
   }

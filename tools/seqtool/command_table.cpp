@@ -6,14 +6,16 @@ namespace seqtool {
 
 namespace {
 
-constexpr std::string_view kInfoHelp = R"(usage: seqtool info FILE [--json]
+constexpr std::string_view kInfoHelp = R"(usage: seqtool info FILE [--json] [--after PREV ...]
 
 Shows what a sequence file holds: its packing form, the header fields by name
 (play range, frame count, tempo, offsets, work areas, screen size, dissolve
 patterns, packing fields), the frame table (number, kind, the kind's fields)
 and the image records (number, kind, width x height, mask, plane chunks).
 A packed file is unpacked first, as the player would unpack it right after
-starting. --json prints the same as one JSON object.
+starting. --json prints the same as one JSON object. --after PREV (repeat, in
+load order) first decodes the LZSS files the player loads before FILE, for an
+LZSS file that relies on the ring they leave.
 )";
 
 constexpr std::string_view kUnpackHelp = R"(usage: seqtool unpack IN OUT [IN OUT ...]
@@ -44,7 +46,8 @@ Packs the plain image IN into OUT and checks the result by unpacking it.
                left in the ring, and is right only when loaded after them.
 )";
 
-constexpr std::string_view kBuildHelp = R"(usage: seqtool build DESCRIPTION OUT.SEQ [--pack M [--passes N]]
+constexpr std::string_view kBuildHelp =
+    R"(usage: seqtool build DESCRIPTION OUT.SEQ [--pack M [--passes N]]
 
 Builds a sequence file from a description: one statement a line naming
 pictures (PNG files beside the description), palettes, header settings and

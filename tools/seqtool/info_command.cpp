@@ -1,5 +1,6 @@
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "command.h"
 #include "loaded_sequence.h"
@@ -10,9 +11,14 @@ namespace seqtool {
 int runInfo(Arguments args, CommandStreams io) {
   bool json = false;
   std::string path;
-  for (const std::string_view a : args) {
+  std::vector<std::string> after;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
     if (a == "--json") {
       json = true;
+    } else if (a == "--after") {
+      if (i + 1 >= args.size()) return complain(io, kExitUsage, "info: --after needs a file");
+      after.emplace_back(args[++i]);
     } else if (a.starts_with("--")) {
       return complain(io, kExitUsage, "info: unknown option " + std::string(a));
     } else if (path.empty()) {
@@ -24,6 +30,13 @@ int runInfo(Arguments args, CommandStreams io) {
   if (path.empty()) return complain(io, kExitUsage, "info needs a FILE (seqtool info --help)");
   projector::LzWindow window;
   std::string error;
+  for (const std::string& prev : after) {
+    const auto earlier = loadSequence(prev, window, error);
+    if (!earlier) return complain(io, kExitFailure, error);
+    if (!earlier->report.complete()) {
+      return complain(io, kExitFailure, describeStop(prev, earlier->report));
+    }
+  }
   const auto loaded = loadSequence(path, window, error);
   if (!loaded) return complain(io, kExitFailure, error);
   if (!loaded->report.complete())

@@ -1,7 +1,7 @@
 #include "loaded_sequence.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "file_io.h"
 
@@ -20,7 +20,7 @@ std::optional<LoadedSequence> loadSequence(const std::string& path, projector::L
   }
   LoadedSequence loaded;
   loaded.bank = std::make_unique<Bank>();
-  std::memcpy(loaded.bank->data(), bytes->data(), bytes->size());
+  std::copy(bytes->begin(), bytes->end(), loaded.bank->data());  // an empty file has no data()
   loaded.fileSize = static_cast<uint32_t>(bytes->size());
   loaded.bank->setExtent(loaded.fileSize);
   loaded.asLoaded = std::make_unique<Bank>(*loaded.bank);

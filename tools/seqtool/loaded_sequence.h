@@ -1,6 +1,7 @@
 #pragma once
 // A sequence file loaded as the player loads it, into a zeroed bank, and expanded there.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -15,7 +15,8 @@ int runScript(Arguments args, CommandStreams io) {
     std::string error;
     const auto source = readWholeFile(std::string(args[1]), error);
     if (!source) return complain(io, kExitFailure, "script: " + error);
-    auto compiled = projector::authoring::compileScript(std::string(source->begin(), source->end()));
+    auto compiled =
+        projector::authoring::compileScript(std::string(source->begin(), source->end()));
     if (const auto* e = std::get_if<projector::authoring::ScriptTextError>(&compiled))
       return complain(io, kExitFailure, std::string(args[1]) + ": " + e->text());
     if (!writeWholeFile(std::string(args[2]), std::get<std::vector<uint8_t>>(compiled), error))
@@ -36,7 +37,8 @@ int runScript(Arguments args, CommandStreams io) {
     io.out << projector::authoring::decompileScript(bytes);
     return kExitOk;
   }
-  return complain(io, kExitUsage, "script needs 'compile SOURCE OUT' or 'decompile FILE' (seqtool script --help)");
+  return complain(io, kExitUsage,
+                  "script needs 'compile SOURCE OUT' or 'decompile FILE' (seqtool script --help)");
 }
 
 }  // namespace seqtool

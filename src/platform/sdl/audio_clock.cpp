@@ -6,7 +6,8 @@ namespace projector {
 
 int64_t AudioClock::wantedOffset(uint64_t samplesBefore, uint64_t hostNow) const {
   // The samples rendered now are heard once the buffer already queued has played.
-  const auto streamNow = static_cast<int64_t>(samplesBefore * 1000000 / static_cast<uint64_t>(rate_));
+  const auto streamNow =
+      static_cast<int64_t>(samplesBefore * 1000000 / static_cast<uint64_t>(rate_));
   const int64_t queuedMicros = static_cast<int64_t>(bufferSamples_) * 1000000 / rate_;
   return streamNow - static_cast<int64_t>(hostNow) - queuedMicros + kLeadMicros;
 }

@@ -17,7 +17,8 @@ class AudioClock {
   static constexpr int64_t kResyncMicros = 15000;
   static constexpr int kRendersPerWindow = 128;  // about 1.4 s of 512-sample buffers
 
-  AudioClock(int sampleRate, int bufferSamples) : rate_(sampleRate), bufferSamples_(bufferSamples) {}
+  AudioClock(int sampleRate, int bufferSamples)
+      : rate_(sampleRate), bufferSamples_(bufferSamples) {}
 
   // Called by each render: `samplesBefore` samples have been rendered before this one, and the
   // host clock reads `hostNow`.

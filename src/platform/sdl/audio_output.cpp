@@ -11,7 +11,9 @@ AudioOutput::AudioOutput(const HostTime& time)
   delivery_.reserve(kEventsPerBuffer);
 }
 
-AudioOutput::~AudioOutput() { device_.reset(); }
+AudioOutput::~AudioOutput() {
+  device_.reset();
+}
 
 bool AudioOutput::open(std::string& error) {
   const QuietStderr quiet;
@@ -49,12 +51,17 @@ void AudioOutput::post(const SpeakerEvent& event) {
 void AudioOutput::setDivisor(uint16_t divisor, uint64_t atMicros) {
   post({SpeakerEvent::Kind::Divisor, divisor, atMicros});
 }
-void AudioOutput::speakerOn(uint64_t atMicros) { post({SpeakerEvent::Kind::On, 0, atMicros}); }
-void AudioOutput::speakerOff(uint64_t atMicros) { post({SpeakerEvent::Kind::Off, 0, atMicros}); }
+void AudioOutput::speakerOn(uint64_t atMicros) {
+  post({SpeakerEvent::Kind::On, 0, atMicros});
+}
+void AudioOutput::speakerOff(uint64_t atMicros) {
+  post({SpeakerEvent::Kind::Off, 0, atMicros});
+}
 
 void AudioOutput::callback(void* self, Uint8* stream, int bytes) {
   auto* samples = reinterpret_cast<int16_t*>(stream);
-  static_cast<AudioOutput*>(self)->fill({samples, static_cast<std::size_t>(bytes) / sizeof(int16_t)});
+  static_cast<AudioOutput*>(self)->fill(
+      {samples, static_cast<std::size_t>(bytes) / sizeof(int16_t)});
 }
 
 void AudioOutput::fill(std::span<int16_t> samples) {

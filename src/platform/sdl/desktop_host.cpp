@@ -13,7 +13,9 @@
 #include "platform/sdl/host_time.h"
 #include "platform/sdl/key_buffer.h"
 #include "platform/sdl/quiet_stderr.h"
+#include "platform/sdl/refresh_schedule.h"
 #include "platform/sdl/screenshot_name.h"
+#include "platform/sdl/window_title.h"
 #include "startup/exit.h"
 
 namespace projector {
@@ -21,7 +23,9 @@ namespace {
 
 // Set by SIGINT and SIGTERM; looked at in every wait, which then ends the run properly.
 volatile std::sig_atomic_t gInterrupted = 0;
-extern "C" void onInterrupt(int) { gInterrupted = 1; }
+extern "C" void onInterrupt(int) {
+  gInterrupted = 1;
+}
 
 class SignalHooks {
  public:
@@ -50,7 +54,9 @@ class SilentTone : public ToneGenerator {
 };
 
 // The refresh rate of the display when the system does not say (and of both video modes).
-constexpr int kDefaultRefreshHz = 60;
+constexpr uint64_t kDefaultRefreshHz = 60;
+// The room of a wait that ends only with a key.
+constexpr uint64_t kWaitsForever = ~uint64_t{0};
 // The value of the calibration for a 386 at 25 MHz. A count taken on today's processors runs
 // to millions of blocks a tick and would be held at the 16-bit limit, where the frame-timing
 // option could no longer lengthen delays; delays are timed waits here, so every count gives
@@ -76,7 +82,8 @@ class SdlDesktopHost : public DesktopHost,
                        public DisplayHost,
                        public MachineHost {
  public:
-  explicit SdlDesktopHost(const DesktopSettings& settings) : settings_(settings), window_(settings) {}
+  explicit SdlDesktopHost(const DesktopSettings& settings)
+      : settings_(settings), window_(settings) {}
 
   bool open(std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -96,10 +103,8 @@ class SdlDesktopHost : public DesktopHost,
     // Keys are taken as keys; no input method is needed for text.
     SDL_StopTextInput();
     SDL_DisplayMode mode{};
-    refreshMicros_ = 1000000 / kDefaultRefreshHz;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
-      refreshMicros_ = 1000000 / static_cast<uint64_t>(mode.refresh_rate);
-    nextRefresh_ = refreshMicros_;
+      schedule_ = RefreshSchedule(1000000 / static_cast<uint64_t>(mode.refresh_rate));
     if (!settings_.mute) {
       audio_ = std::make_unique<AudioOutput>(time_);
       std::string audioError;
@@ -120,17 +125,18 @@ class SdlDesktopHost : public DesktopHost,
   uint64_t nowMicros() override { return time_.nowMicros(); }
   void sleepUntilMicros(uint64_t deadline) override {
     while (true) {
-      refreshIfDue();
-      const uint64_t now = time_.nowMicros();
+      uint64_t now = time_.nowMicros();
+      service(deadline > now ? deadline - now : 0);
+      now = time_.nowMicros();
       if (now >= deadline) return;
-      time_.sleepUntil(std::min(deadline, nextRefresh_));
+      time_.sleepUntil(std::min(deadline, schedule_.nextRefreshAfter(now)));
     }
   }
   void chargeWork(uint64_t) override {}
 
   // Keyboard
   bool keyWaiting() override {
-    refreshIfDue();
+    service(0);
     return !keys_.empty();
   }
   KeyPress readKey() override {
@@ -141,9 +147,9 @@ class SdlDesktopHost : public DesktopHost,
   }
   void waitForKey() override {
     while (true) {
-      refreshIfDue();
+      service(kWaitsForever);
       if (!keys_.empty()) return;
-      time_.sleepUntil(nextRefresh_);
+      time_.sleepUntil(schedule_.nextRefreshAfter(time_.nowMicros()));
     }
   }
   void setNumLock(bool on) override { numLock_ = on; }
@@ -154,6 +160,12 @@ class SdlDesktopHost : public DesktopHost,
     videoMode_ = mode;
     if (mode == 0x12 || mode == 0x10) {
       window_.show(mode == 0x12 ? DisplayKind::Vga : DisplayKind::Ega);
+      // The first present of a window costs far more than the rest (the drawing path starts
+      // up); the mode set at start-up pays it, not the show's first delay.
+      if (display_ != nullptr) {
+        const uint64_t start = time_.nowMicros();
+        if (window_.present(*display_)) schedule_.shown(start, RefreshSchedule::kFirstCostMicros);
+      }
     } else {
       window_.hide();
     }
@@ -161,16 +173,15 @@ class SdlDesktopHost : public DesktopHost,
   uint8_t currentVideoMode() override { return videoMode_; }
   DisplayCombination displayCombination() override { return {true, 8}; }
   EgaInformation egaInformation() override { return {true, 3}; }
-  // The next refresh on the host's fixed time line, where the page is presented; a caller
-  // that comes late waits for the following one, as it would for the monitor.
+  // The next refresh on the host's fixed time line, where the page is shown; a caller that
+  // comes late waits for the following one, as it would for the monitor.
   void waitForRetrace() override {
-    const uint64_t now = time_.nowMicros();
-    sleepUntilMicros((now / refreshMicros_ + 1) * refreshMicros_);
+    sleepUntilMicros(schedule_.nextRefreshAfter(time_.nowMicros()));
+    service(kWaitsForever);
   }
   void setSequenceName(std::string_view name) override {
-    std::string title = "projector";
-    if (!name.empty()) title += " - " + std::string(name);
-    if (title != title_) window_.setTitle(title_ = title);
+    std::string title = windowTitle(name);
+    if (title != title_) window_.setTitle(title_ = std::move(title));
   }
 
   // MachineHost
@@ -186,18 +197,20 @@ class SdlDesktopHost : public DesktopHost,
   void restoreHandlers() override {}
 
  private:
-  // At each refresh of the display (and never more often): take the host's events, and show
-  // the page if it has changed. Runs only inside the host's calls, that is between the
-  // engine's operations, so a picture is never seen half drawn.
-  void refreshIfDue() {
+  // Takes the window's events and shows the page when the schedule says so. Runs only inside
+  // the host's calls, that is between the engine's operations, so a picture is never seen
+  // half drawn. `roomMicros`: how long until the caller goes on with the show.
+  void service(uint64_t roomMicros) {
     const uint64_t now = time_.nowMicros();
-    if (now >= nextRefresh_) {
-      takeEvents();
-      if (display_ != nullptr) window_.present(*display_);
-      nextRefresh_ = (now / refreshMicros_ + 1) * refreshMicros_;
-    }
+    if (schedule_.takeEventsNow(now)) takeEvents();
     if (gInterrupted) throw QuitRequest{"interrupted"};
     if (closed_) throw QuitRequest{};
+    if (display_ == nullptr || !schedule_.lookNow(now, roomMicros)) return;
+    if (window_.present(*display_)) {
+      schedule_.shown(now, time_.nowMicros() - now);
+    } else {
+      schedule_.unchanged(now);
+    }
   }
 
   void takeEvents() {
@@ -214,7 +227,7 @@ class SdlDesktopHost : public DesktopHost,
             window_.invalidate();
           break;
         case SDL_KEYDOWN:
-          onKey(event.key.keysym);
+          onKey(event.key.keysym, event.key.repeat != 0);
           break;
         default:
           break;
@@ -222,9 +235,12 @@ class SdlDesktopHost : public DesktopHost,
     }
   }
 
-  void onKey(const SDL_Keysym& keysym) {
+  // A held key repeats for the show, as the PC's typematic did, but a held host key acts once.
+  void onKey(const SDL_Keysym& keysym, bool repeat) {
     const HostModifiers modifiers = modifiersOf(keysym.mod);
-    switch (hostActionFor(keysym.scancode, modifiers)) {
+    const HostAction action = hostActionFor(keysym.scancode, modifiers);
+    if (repeat && action != HostAction::None) return;
+    switch (action) {
       case HostAction::Screenshot:
         screenshot();
         return;
@@ -237,7 +253,11 @@ class SdlDesktopHost : public DesktopHost,
       case HostAction::None:
         break;
     }
-    if (const auto key = biosKeyFor(keysym.scancode, modifiers, numLock_)) keys_.push(*key);
+    const auto key = biosKeyFor(keysym.scancode, modifiers, numLock_);
+    if (!key) return;
+    // Ctrl-Break empties the keyboard buffer before it leaves its own pair, as the BIOS does.
+    if (*key == KeyPress{0x00, 0x00}) keys_.clear();
+    keys_.push(*key);
   }
 
   void screenshot() {
@@ -260,8 +280,7 @@ class SdlDesktopHost : public DesktopHost,
   KeyBuffer keys_;
   const PlanarDisplay* display_ = nullptr;
   std::string title_ = "projector";
-  uint64_t refreshMicros_ = 1000000 / kDefaultRefreshHz;
-  uint64_t nextRefresh_ = 0;
+  RefreshSchedule schedule_{1000000 / kDefaultRefreshHz};
   uint8_t videoMode_ = 3;
   bool numLock_ = false;
   bool closed_ = false;

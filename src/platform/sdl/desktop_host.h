@@ -9,10 +9,10 @@
 namespace projector {
 
 struct DesktopSettings {
-  int scale = 0;          // 0: the largest integer factor that fits the screen
-  bool aspect = true;     // show the display's own pixel aspect
+  int scale = 0;       // 0: the largest integer factor that fits the screen
+  bool aspect = true;  // show the display's own pixel aspect
   bool fullscreen = false;
-  bool smooth = false;    // linear scaling instead of nearest-neighbour
+  bool smooth = false;  // linear scaling instead of nearest-neighbour
   bool mute = false;
 };
 

@@ -31,10 +31,11 @@ class DesktopWindow {
   void toggleFullscreen();
   // The picture must be drawn again even if the page has not changed (exposed, resized).
   void invalidate() { picture_.invalidate(); }
-  // Shows the page when it differs from what the window shows.
-  void present(const PlanarDisplay& display);
+  // Shows the page when it differs from what the window shows; true when it did.
+  bool present(const PlanarDisplay& display);
 
  private:
+  bool openWindow(std::string& error);
   DesktopSettings settings_;
   sdl::Window window_;
   sdl::Renderer renderer_;

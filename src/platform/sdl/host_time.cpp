@@ -5,11 +5,15 @@ namespace {
 
 constexpr int64_t kNanosPerSecond = 1000000000;
 
-int64_t nanosOf(const timespec& t) { return int64_t{t.tv_sec} * kNanosPerSecond + t.tv_nsec; }
+int64_t nanosOf(const timespec& t) {
+  return int64_t{t.tv_sec} * kNanosPerSecond + t.tv_nsec;
+}
 
 }  // namespace
 
-HostTime::HostTime() { clock_gettime(CLOCK_MONOTONIC, &start_); }
+HostTime::HostTime() {
+  clock_gettime(CLOCK_MONOTONIC, &start_);
+}
 
 uint64_t HostTime::nowMicros() const {
   timespec now{};

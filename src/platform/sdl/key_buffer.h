@@ -21,6 +21,7 @@ class KeyBuffer {
     return true;
   }
   KeyPress front() const { return keys_[first_]; }
+  void clear() { first_ = count_ = 0; }
   void pop() {
     if (count_ == 0) return;
     first_ = (first_ + 1) % kCapacity;

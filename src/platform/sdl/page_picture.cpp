@@ -38,8 +38,8 @@ bool PagePicture::changed(const PlanarDisplay& display, DisplayKind kind) {
   return false;
 }
 
-void PagePicture::convert(const PlanarDisplay& display, DisplayKind kind,
-                          std::span<uint32_t> out, int pitchPixels) {
+void PagePicture::convert(const PlanarDisplay& display, DisplayKind kind, std::span<uint32_t> out,
+                          int pitchPixels) {
   const int rows = visibleRows(kind);
   const std::size_t bytes = static_cast<std::size_t>(rows) * kBytesPerRow;
   if (pitchPixels < kScreenWidth || out.size() < static_cast<std::size_t>(pitchPixels) * rows)
@@ -47,7 +47,8 @@ void PagePicture::convert(const PlanarDisplay& display, DisplayKind kind,
   kind_ = kind;
   colours_ = coloursNow(display, kind);
   for (int k = 0; k < 4; ++k)
-    planes_[k].assign(display.plane(k).begin(), display.plane(k).begin() + static_cast<long>(bytes));
+    planes_[k].assign(display.plane(k).begin(),
+                      display.plane(k).begin() + static_cast<long>(bytes));
   for (int y = 0; y < rows; ++y) {
     uint32_t* row = out.data() + static_cast<std::size_t>(y) * pitchPixels;
     for (int column = 0; column < kBytesPerRow; ++column) {

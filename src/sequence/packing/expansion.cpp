@@ -19,7 +19,6 @@ namespace {
 constexpr uint8_t kMagic[3] = {'S', 'E', 'Q'};
 
 // The work-area offsets that every expanded image gets back.
-constexpr uint16_t kMaskAreaDefault = 0x1E00;
 constexpr uint16_t kNewBackgroundAreaDefault = 0x3C00;
 constexpr uint16_t kSavedBackgroundAreaDefault = 0x5A00;
 constexpr uint16_t kStashBackgroundAreaDefault = 0x7800;
@@ -117,12 +116,17 @@ class Expansion {
     }
     const auto packed = copyAside(bank_, start, end - 1, scratch.packed);
     uint32_t codeCount = 0;
+    // A list cut short inside its last code still decodes the codes before it (they end in the
+    // appended end codes); the cut is reported unless the decoding meets a fault of its own.
     const StageResult built = buildLzwCodes(packed, packing, scratch.codes, codeCount);
-    if (!finish(kStage, start, start, built)) return;
+    if (built.fault == StageFault::EmptyCodeList) {
+      finish(kStage, start, start, built);
+      return;
+    }
     const StageResult r =
         decodeLzwCodes(std::span(scratch.codes).first(codeCount), outputFrom(start));
     deliver(start, r);
-    finish(kStage, start, start, r);
+    if (finish(kStage, start, start, r) && !built.ok()) finish(kStage, start, start, built);
   }
 
   bool runSubstitutions() {
@@ -204,8 +208,8 @@ class Expansion {
   }
 
   void resetAfterExpansion() {
-    if (header_.maskArea() != kMaskAreaDefault) {
-      header_.setMaskArea(kMaskAreaDefault);
+    if (header_.maskArea() != kDefaultMaskArea) {
+      header_.setMaskArea(kDefaultMaskArea);
       header_.setNewBackgroundArea(kNewBackgroundAreaDefault);
       header_.setSavedBackgroundArea(kSavedBackgroundAreaDefault);
       header_.setStashBackgroundArea(kStashBackgroundAreaDefault);

@@ -190,7 +190,7 @@ struct Packer {
       if (fields.byte(i) != 0) outcome.bytes[i] = fields.byte(i);
     }
     const SequenceHeader plainHeader(bank);
-    if (plainHeader.maskArea() != 0x1E00) {
+    if (plainHeader.maskArea() != kDefaultMaskArea) {
       outcome.notes.push_back("the work-area offsets come back as the defaults when unpacked");
     }
     return true;

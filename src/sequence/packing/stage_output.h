@@ -41,13 +41,23 @@ inline void copyForward(uint8_t* to, const uint8_t* from, uint32_t length) {
   }
 }
 
-// `count` copies of `value`; may write up to 15 bytes past the end.
+// `count` copies of `value`; may write up to 31 bytes past the end (short runs are the common
+// case, so they get two blocks without a loop).
 inline void fillForward(uint8_t* to, uint8_t value, uint32_t count) {
+#if defined(__SSE2__)
+  const __m128i pattern = _mm_set1_epi8(static_cast<char>(value));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), pattern);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + kBlock), pattern);
+  for (uint32_t k = 2 * kBlock; k < count; k += kBlock) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), pattern);
+  }
+#else
   const uint64_t pattern = 0x0101010101010101ull * value;
   for (uint32_t k = 0; k < count; k += kBlock) {
     std::memcpy(to + k, &pattern, 8);
     std::memcpy(to + k + 8, &pattern, 8);
   }
+#endif
 }
 
 // Position of the first `value` in in[from, size), or size: whole words at a time while they
@@ -66,6 +76,19 @@ inline uint32_t findByte(const uint8_t* in, uint32_t from, uint32_t size, uint8_
   }
   while (i < size && in[i] != value) ++i;
   return i;
+}
+
+// Bit k set when byte k of the 16 at `from` is `value`. Needs 16 readable bytes at `from`.
+inline uint32_t escapeMask(const uint8_t* from, uint8_t value) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  return static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(value)))));
+#else
+  uint32_t mask = 0;
+  for (uint32_t k = 0; k < kBlock; ++k) mask |= static_cast<uint32_t>(from[k] == value) << k;
+  return mask;
+#endif
 }
 
 // Copies the 16 bytes at `from` to `to` as one block and returns how many of them come before

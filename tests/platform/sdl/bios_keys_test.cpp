@@ -39,19 +39,23 @@ TEST(BiosKeys, PlainKeysGiveTheirMakeCodeAndCharacter) {
     std::vector<SDL_Scancode> keys;
   };
   const Row rows[] = {
-      {0x02, "1234567890-=",
+      {0x02,
+       "1234567890-=",
        {SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_3, SDL_SCANCODE_4, SDL_SCANCODE_5,
         SDL_SCANCODE_6, SDL_SCANCODE_7, SDL_SCANCODE_8, SDL_SCANCODE_9, SDL_SCANCODE_0,
         SDL_SCANCODE_MINUS, SDL_SCANCODE_EQUALS}},
-      {0x10, "qwertyuiop[]",
+      {0x10,
+       "qwertyuiop[]",
        {SDL_SCANCODE_Q, SDL_SCANCODE_W, SDL_SCANCODE_E, SDL_SCANCODE_R, SDL_SCANCODE_T,
         SDL_SCANCODE_Y, SDL_SCANCODE_U, SDL_SCANCODE_I, SDL_SCANCODE_O, SDL_SCANCODE_P,
         SDL_SCANCODE_LEFTBRACKET, SDL_SCANCODE_RIGHTBRACKET}},
-      {0x1E, "asdfghjkl;'`",
+      {0x1E,
+       "asdfghjkl;'`",
        {SDL_SCANCODE_A, SDL_SCANCODE_S, SDL_SCANCODE_D, SDL_SCANCODE_F, SDL_SCANCODE_G,
         SDL_SCANCODE_H, SDL_SCANCODE_J, SDL_SCANCODE_K, SDL_SCANCODE_L, SDL_SCANCODE_SEMICOLON,
         SDL_SCANCODE_APOSTROPHE, SDL_SCANCODE_GRAVE}},
-      {0x2B, "\\zxcvbnm,./",
+      {0x2B,
+       "\\zxcvbnm,./",
        {SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_C, SDL_SCANCODE_V,
         SDL_SCANCODE_B, SDL_SCANCODE_N, SDL_SCANCODE_M, SDL_SCANCODE_COMMA, SDL_SCANCODE_PERIOD,
         SDL_SCANCODE_SLASH}},
@@ -75,28 +79,28 @@ TEST(BiosKeys, TableOfCombinations) {
       {SDL_SCANCODE_BACKSPACE, kNone, true, 0x0E, 0x08},
       {SDL_SCANCODE_TAB, kNone, true, 0x0F, 0x09},
       {SDL_SCANCODE_SPACE, kNone, true, 0x39, 0x20},
-      {SDL_SCANCODE_TAB, kShift, true, 0x0F, 0x00},     // Shift-Tab
-      {SDL_SCANCODE_C, kCtrl, true, 0x2E, 0x03},        // Ctrl-C
-      {SDL_SCANCODE_PAUSE, kCtrl, true, 0x00, 0x00},    // Ctrl-Break
-      {SDL_SCANCODE_CANCEL, kCtrl, true, 0x00, 0x00},   // Ctrl-Break as some hosts name it
+      {SDL_SCANCODE_TAB, kShift, true, 0x0F, 0x00},    // Shift-Tab
+      {SDL_SCANCODE_C, kCtrl, true, 0x2E, 0x03},       // Ctrl-C
+      {SDL_SCANCODE_PAUSE, kCtrl, true, 0x00, 0x00},   // Ctrl-Break
+      {SDL_SCANCODE_CANCEL, kCtrl, true, 0x00, 0x00},  // Ctrl-Break as some hosts name it
       {SDL_SCANCODE_F1, kNone, true, 0x3B, 0x00},
       {SDL_SCANCODE_F10, kNone, true, 0x44, 0x00},
       {SDL_SCANCODE_F1, kShift, true, 0x54, 0x00},
       {SDL_SCANCODE_F1, kCtrl, true, 0x5E, 0x00},
-      {SDL_SCANCODE_F1, kAlt, true, 0x68, 0x00},        // Alt-F1
-      {SDL_SCANCODE_F10, kAlt, true, 0x71, 0x00},       // Alt-F10
+      {SDL_SCANCODE_F1, kAlt, true, 0x68, 0x00},   // Alt-F1
+      {SDL_SCANCODE_F10, kAlt, true, 0x71, 0x00},  // Alt-F10
       {SDL_SCANCODE_A, kShift, true, 0x1E, 'A'},
       {SDL_SCANCODE_A, kCaps, true, 0x1E, 'A'},
       {SDL_SCANCODE_A, kCapsShift, true, 0x1E, 'a'},
       {SDL_SCANCODE_1, kShift, true, 0x02, '!'},
-      {SDL_SCANCODE_1, kCaps, true, 0x02, '1'},         // Caps Lock leaves digits alone
+      {SDL_SCANCODE_1, kCaps, true, 0x02, '1'},  // Caps Lock leaves digits alone
       {SDL_SCANCODE_X, kAlt, true, 0x2D, 0x00},
       {SDL_SCANCODE_1, kAlt, true, 0x78, 0x00},
       {SDL_SCANCODE_KP_MINUS, kNone, true, 0x4A, '-'},
       {SDL_SCANCODE_KP_PLUS, kNone, true, 0x4E, '+'},
       {SDL_SCANCODE_KP_MINUS, kShift, false, 0x4A, '-'},
       {SDL_SCANCODE_KP_PLUS, kCtrl, false, 0x4E, '+'},
-      {SDL_SCANCODE_KP_7, kNone, true, 0x47, '7'},      // the keypad with Num Lock on
+      {SDL_SCANCODE_KP_7, kNone, true, 0x47, '7'},  // the keypad with Num Lock on
       {SDL_SCANCODE_KP_8, kNone, true, 0x48, '8'},
       {SDL_SCANCODE_KP_9, kNone, true, 0x49, '9'},
       {SDL_SCANCODE_KP_4, kNone, true, 0x4B, '4'},
@@ -109,10 +113,10 @@ TEST(BiosKeys, TableOfCombinations) {
       {SDL_SCANCODE_KP_PERIOD, kNone, true, 0x53, '.'},
       {SDL_SCANCODE_KP_MULTIPLY, kNone, true, 0x37, '*'},
       {SDL_SCANCODE_KP_ENTER, kNone, true, 0x1C, 0x0D},
-      {SDL_SCANCODE_KP_8, kNone, false, 0x48, 0x00},    // Num Lock off: cursor up
-      {SDL_SCANCODE_KP_8, kShift, true, 0x48, 0x00},    // Shift inverts Num Lock
+      {SDL_SCANCODE_KP_8, kNone, false, 0x48, 0x00},  // Num Lock off: cursor up
+      {SDL_SCANCODE_KP_8, kShift, true, 0x48, 0x00},  // Shift inverts Num Lock
       {SDL_SCANCODE_KP_8, kShift, false, 0x48, '8'},
-      {SDL_SCANCODE_UP, kNone, true, 0x48, 0x00},       // grey keys ignore Num Lock
+      {SDL_SCANCODE_UP, kNone, true, 0x48, 0x00},  // grey keys ignore Num Lock
       {SDL_SCANCODE_DELETE, kNone, true, 0x53, 0x00},
       {SDL_SCANCODE_LEFT, kCtrl, true, 0x73, 0x00},
       {SDL_SCANCODE_PAGEUP, kCtrl, true, 0x84, 0x00},
@@ -126,10 +130,11 @@ TEST(BiosKeys, TableOfCombinations) {
 
 TEST(BiosKeys, KeysTheBiosDoesNotDeliver) {
   const std::pair<SDL_Scancode, HostModifiers> cases[] = {
-      {SDL_SCANCODE_LSHIFT, kNone}, {SDL_SCANCODE_LCTRL, kCtrl}, {SDL_SCANCODE_CAPSLOCK, kNone},
-      {SDL_SCANCODE_NUMLOCKCLEAR, kNone}, {SDL_SCANCODE_F11, kNone}, {SDL_SCANCODE_F12, kNone},
-      {SDL_SCANCODE_PAUSE, kNone}, {SDL_SCANCODE_TAB, kAlt}, {SDL_SCANCODE_KP_7, kAlt},
-      {SDL_SCANCODE_UP, kCtrl}};
+      {SDL_SCANCODE_LSHIFT, kNone},   {SDL_SCANCODE_LCTRL, kCtrl},
+      {SDL_SCANCODE_CAPSLOCK, kNone}, {SDL_SCANCODE_NUMLOCKCLEAR, kNone},
+      {SDL_SCANCODE_F11, kNone},      {SDL_SCANCODE_F12, kNone},
+      {SDL_SCANCODE_PAUSE, kNone},    {SDL_SCANCODE_TAB, kAlt},
+      {SDL_SCANCODE_KP_7, kAlt},      {SDL_SCANCODE_UP, kCtrl}};
   for (const auto& [key, modifiers] : cases)
     EXPECT_FALSE(biosKeyFor(key, modifiers, true)) << SDL_GetScancodeName(key);
   EXPECT_FALSE(biosKeyFor(SDL_SCANCODE_KP_5, kNone, false));

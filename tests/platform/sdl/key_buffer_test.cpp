@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "platform/sdl/screenshot_name.h"
-
 namespace projector {
 namespace {
 
@@ -22,17 +17,11 @@ TEST(KeyBuffer, KeepsFifteenKeysInOrderAndLosesTheRest) {
   buffer.pop();  // harmless when empty
   EXPECT_TRUE(buffer.push({0x2E, 0x03}));
   EXPECT_EQ(buffer.front(), (KeyPress{0x2E, 0x03}));
-}
-
-TEST(ScreenshotName, NeverNamesAnExistingFile) {
-  const auto folder = std::filesystem::temp_directory_path() / "projector_shot_names";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  EXPECT_EQ(freeScreenshotName(folder), (folder / "projector-001.png").string());
-  std::ofstream(folder / "projector-001.png") << "x";
-  std::ofstream(folder / "projector-002.png") << "x";
-  EXPECT_EQ(freeScreenshotName(folder), (folder / "projector-003.png").string());
-  std::filesystem::remove_all(folder);
+  buffer.push({0x1E, 0x61});
+  buffer.clear();
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_TRUE(buffer.push({0x00, 0x00}));
+  EXPECT_EQ(buffer.size(), 1u);
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ TEST(PagePicture, ConvertsThroughThePresentersColoursAndSeesChanges) {
     picture.convert(display, kind, pixels, pitch);
     EXPECT_EQ(pixels[2 * pitch + 9], argbOfIndex(display, kind, 5));
     EXPECT_EQ(pixels[2 * pitch + 8], argbOfIndex(display, kind, 0));
-    EXPECT_EQ(pixels[static_cast<std::size_t>(rows - 1) * pitch + 639], argbOfIndex(display, kind, 15));
+    EXPECT_EQ(pixels[static_cast<std::size_t>(rows - 1) * pitch + 639],
+              argbOfIndex(display, kind, 15));
     EXPECT_EQ(pixels[static_cast<std::size_t>(rows - 1) * pitch + 640], 0u);  // padding untouched
     EXPECT_FALSE(picture.changed(display, kind));
 
@@ -44,8 +45,10 @@ TEST(PagePicture, ConvertsThroughThePresentersColoursAndSeesChanges) {
     EXPECT_FALSE(picture.changed(display, kind));
     display.setPlaneByte(0, static_cast<uint16_t>(last + 1), 0xFF);  // off screen: not shown
     EXPECT_FALSE(picture.changed(display, kind));
-    if (kind == DisplayKind::Vga) display.setDacEntry(0, 1, 2, 3);
-    else display.setPaletteRegister(0, 0x3F);
+    if (kind == DisplayKind::Vga)
+      display.setDacEntry(0, 1, 2, 3);
+    else
+      display.setPaletteRegister(0, 0x3F);
     EXPECT_TRUE(picture.changed(display, kind));  // a colour change alone
     picture.convert(display, kind, pixels, pitch);
     picture.invalidate();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdl/desktop_window.h"
+#include "platform/sdl/window_title.h"
 
 namespace projector {
 namespace {
@@ -42,6 +43,13 @@ TEST(WindowGeometry, PictureRectangleInTheWindow) {
   EXPECT_EQ(small.w, 320);
   EXPECT_EQ(small.h, 240);
   EXPECT_EQ(small.y, 80);
+}
+
+TEST(WindowTitle, NamesTheSequenceWithoutItsDrive) {
+  EXPECT_EQ(windowTitle(""), "projector");
+  EXPECT_EQ(windowTitle("C:CRED.SEQ"), "projector - CRED.SEQ");
+  EXPECT_EQ(windowTitle("ZEP00.SEQ"), "projector - ZEP00.SEQ");
+  EXPECT_EQ(windowTitle("C:A\x01\xE9.SEQ"), "projector - A??.SEQ");  // from a damaged script
 }
 
 }  // namespace

@@ -285,6 +285,18 @@ TEST(Expansion, LzwSevenBitEndAndClearThroughTheHeader) {
   EXPECT_EQ(f.bank.extent(), kTable + 5u);
 }
 
+TEST(Expansion, LzwListCutInsideItsLastCodeDecodesTheCodesBeforeIt) {
+  PackedFile f;
+  f.h.setRleEscape(1);
+  f.put({'H', 0, 'I', 0, 0x05});  // half a code before lzwLast
+  f.put({0x77});
+  f.h.setLzwLast(static_cast<uint16_t>(f.size - 1));
+  const ExpansionReport report = f.expand();
+  EXPECT_EQ(report.fault, StageFault::InputEnds);
+  EXPECT_EQ(report.stoppedOffset, kTable + 4u);
+  EXPECT_EQ(f.at(kTable, 2), (std::vector<uint8_t>{'H', 'I'}));
+}
+
 TEST(Expansion, PackedAreaPastTheLoadedBytesReadsAsZero) {
   PackedFile f;
   f.h.setRleEscape(0x90);

@@ -106,6 +106,9 @@ TEST_F(SeqtoolTest, UnpackCarriesTheRingFromOneFileToTheNext) {
   // Alone, the second file meets a zero ring and comes out wrong.
   ASSERT_EQ(seqtool("unpack " + path("b.seq") + " " + path("alone.out")).status, 0);
   EXPECT_NE(read("alone.out"), second);
+  const ToolRun info = seqtool("info --after " + path("a.seq") + " " + path("b.seq"));
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("frames (4)"), std::string::npos) << info.out;
 }
 
 TEST_F(SeqtoolTest, InfoShowsHeaderFramesAndImages) {
