@@ -249,8 +249,12 @@ Bytes shortScript() {
   return s.bytes();
 }
 
-void writeScriptSeeds(const Bytes& script, const std::string& name, const Bytes& file) {
-  Bytes seed{static_cast<uint8_t>(script.size() & 0xFF), static_cast<uint8_t>(script.size() >> 8)};
+// fuzz_script: the script's length (its top three bits choose a command tail of the target's
+// table), the script, then the file offered under every name.
+void writeScriptSeeds(const Bytes& script, const std::string& name, const Bytes& file,
+                      uint8_t tail = 0) {
+  Bytes seed{static_cast<uint8_t>(script.size() & 0xFF),
+             static_cast<uint8_t>((script.size() >> 8) | (tail << 5))};
   seed.insert(seed.end(), script.begin(), script.end());
   seed.insert(seed.end(), file.begin(), file.end());
   writeSeed("fuzz_script", name, seed);
@@ -352,6 +356,8 @@ int main(int argc, char** argv) {
   writeScriptSeeds(everyRecordScript(), "every_record_lzss", files[1].second);  // kinds_lzss
   writeScriptSeeds(shortScript(), "short", moving);
   writeScriptSeeds({}, "built_in", moving);
+  for (uint8_t tail = 1; tail < 8; ++tail)
+    writeScriptSeeds(shortScript(), "short_tail_" + std::to_string(tail), everyKind, tail);
   writeScriptTextSeeds(everyRecordScript());
   writeDescriptionSeeds();
   writeOptionSeeds();
