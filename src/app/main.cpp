@@ -1,12 +1,10 @@
 // projector: plays self-running demonstration shows, in a window or headless.
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 
 #include "app/command_line.h"
 #include "display/presenter.h"
@@ -14,8 +12,10 @@
 #include "platform/headless/headless_host.h"
 #include "script/script_state.h"
 #include "sound/speaker_recorder.h"
+#include "startup/built_in_block.h"
 #include "startup/entry.h"
 #include "startup/projector.h"
+#include "startup/startup_checks.h"
 #ifdef PROJECTOR_HAVE_SDL
 #include "platform/sdl/desktop_host.h"
 #endif
@@ -25,6 +25,9 @@ namespace {
 using namespace projector;
 
 constexpr int kUsageError = 2;
+constexpr char kVersion[] = "0.1.0";
+constexpr std::size_t kStemChars = FileNameBuffer::kDot - FileNameBuffer::kStem;
+constexpr std::size_t kExtensionChars = FileNameBuffer::kExtensionEnd - FileNameBuffer::kExtension;
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -37,12 +40,22 @@ bool fitsEightDotThree(const std::string& name) {
   const auto dot = name.find('.');
   const std::string stem = name.substr(0, dot);
   const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  return !stem.empty() && stem.size() <= 8 && ext.size() <= 3 && ext.find('.') == std::string::npos;
+  return !stem.empty() && stem.size() <= kStemChars && ext.size() <= kExtensionChars &&
+         ext.find('.') == std::string::npos;
 }
 
 int fail(const std::string& message) {
   std::cerr << "projector: " << message << "\n";
   return kUsageError;
+}
+
+// Without a window the show cannot run: the player's own display failure, and why.
+int noDisplay(const std::string& why) {
+  std::cout << "\r\n"
+            << builtInText(builtInDataBlock(), built_in::Text::NeedsVga) << "\r\n"
+            << std::flush;
+  std::cerr << "projector: " << why << "; use --headless to run without a window\n";
+  return startup_code::kNeedsVga;
 }
 
 int run(const CommandLine& cl) {
@@ -89,12 +102,10 @@ int run(const CommandLine& cl) {
     HeadlessSettings settings;
     settings.maxTicks = cl.maxTicks;
     if (cl.keysFile) {
-      std::ifstream in(*cl.keysFile);
-      if (!in) return fail("cannot read the key script " + *cl.keysFile);
-      std::stringstream text;
-      text << in.rdbuf();
+      std::vector<uint8_t> text;
+      if (!readFile(*cl.keysFile, text)) return fail("cannot read the key script " + *cl.keysFile);
       std::string error;
-      auto keys = parseKeyScript(text.str(), error);
+      auto keys = parseKeyScript(std::string(text.begin(), text.end()), error);
       if (!keys) return fail(*cl.keysFile + ": " + error);
       settings.keys = std::move(*keys);
     }
@@ -107,17 +118,10 @@ int run(const CommandLine& cl) {
     DesktopSettings settings{cl.scale, cl.aspect, cl.fullscreen, cl.smooth, cl.mute};
     std::string error;
     desktop = makeDesktopHost(settings, error);
-    if (!desktop) {
-      std::cout << "\r\nDemo requires VGA graphics\r\n" << std::flush;
-      std::cerr << "projector: " << error << "; use --headless to run without a window\n";
-      return 253;
-    }
+    if (!desktop) return noDisplay(error);
     services = desktop->services(*files);
 #else
-    std::cout << "\r\nDemo requires VGA graphics\r\n" << std::flush;
-    std::cerr
-        << "projector: this build has no desktop host; use --headless to run without a window\n";
-    return 253;
+    return noDisplay("this build has no desktop host");
 #endif
   }
 
@@ -159,9 +163,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl->version) {
-    std::cout << "projector "
-              << "0.1.0"
-              << "\n";
+    std::cout << "projector " << kVersion << "\n";
     return 0;
   }
   return run(*cl);

@@ -13,7 +13,10 @@
 #include "authoring/text_lines.h"
 #include "authoring/text_numbers.h"
 #include "display/palette.h"
+#include "display/planar_display.h"
+#include "display/screen_buffer.h"
 #include "sequence/clock.h"
+#include "sound/speaker.h"
 
 namespace projector::authoring {
 namespace {
@@ -177,7 +180,7 @@ class DescriptionBuilder {
     else if (verb == "clicks")
       clicksFrame();
     else if (verb == "silence")
-      soundFrame(1, 0, 0);
+      soundFrame(sound_kind::kSilence, 0, 0);
     else if (verb == "label")
       labelFrame();
     else if (verb == "nothing")
@@ -265,8 +268,9 @@ class DescriptionBuilder {
     if (name == "screen") {
       noMoreWords(3);
       const std::string& kind = word(2, "vga or ega");
-      const uint16_t rows = kind == "vga" ? 480 : kind == "ega" ? 350 : 0;
-      if (rows == 0) fail("set screen takes vga or ega, not '" + kind + "'");
+      if (kind != "vga" && kind != "ega") fail("set screen takes vga or ega, not '" + kind + "'");
+      const auto rows =
+          static_cast<uint16_t>(visibleRows(kind == "vga" ? DisplayKind::Vga : DisplayKind::Ega));
       h.setScreenBottom(static_cast<uint16_t>(rows - 1));
       h.setScreenHeight(rows);
       h.setScreenHeightPlus1(static_cast<uint16_t>(rows + 1));
@@ -331,7 +335,7 @@ class DescriptionBuilder {
       fail(file + " has " + std::to_string(png.height) +
            " rows; a picture has at most 255 (use 'direct' for full screens)");
     const auto widthBytes = static_cast<uint16_t>((png.width + 7) / 8);
-    if (static_cast<long>(widthBytes) * png.height > 38400)
+    if (static_cast<long>(widthBytes) * png.height > ScreenBuffer::kPlaneBytes)
       fail(file + " is larger than one plane of the picture buffer");
     IndexedPicture pixels(widthBytes, static_cast<uint16_t>(png.height), 0);
     MaskPicture mask(widthBytes, static_cast<uint16_t>(png.height), false);
@@ -355,7 +359,7 @@ class DescriptionBuilder {
     const Palette& palette = paletteNamed(option("palette").value_or("vga"));
     const PngPicture png = readPicture(file, palette);
     const auto widthBytes = static_cast<uint16_t>((png.width + 7) / 8);
-    if (widthBytes > 80) fail(file + " is wider than the screen (640 pixels)");
+    if (widthBytes > kBytesPerRow) fail(file + " is wider than the screen (640 pixels)");
     IndexedPicture pixels(widthBytes, static_cast<uint16_t>(png.height),
                           IndexedPicture::kKeepPixel);
     for (int y = 0; y < png.height; ++y)
@@ -456,7 +460,8 @@ class DescriptionBuilder {
     noMoreWords(10);
     builder_.addClipWindow(from.left, from.right, from.top, from.bottom);
     builder_.addClipWindow(to.left, to.right, to.top, to.bottom);
-    builder_.addClipWindow(0, 639, 0, 479);
+    builder_.addClipWindow(0, kScreenWidth - 1, 0,
+                           static_cast<uint16_t>(visibleRows(DisplayKind::Vga) - 1));
   }
 
   void delayFrame(bool pause) {
@@ -491,12 +496,13 @@ class DescriptionBuilder {
     const long ticks = std::clamp(std::lround(static_cast<double>(ms) / tickMs), 1L, 255L);
     // ticks = length * 10 div 18, so the smallest length giving that count:
     const auto length = static_cast<uint16_t>((ticks * 18 + 9) / 10);
-    soundFrame(0, divisor, length);
+    soundFrame(sound_kind::kTone, divisor, length);
   }
 
   void clicksFrame() {
     const auto pattern =
-        static_cast<uint8_t>(inRange(word(1, "a click pattern 2..5"), "click pattern", 2, 5));
+        static_cast<uint8_t>(inRange(word(1, "a click pattern 2..5"), "click pattern",
+                                     sound_kind::kClicksABAB, sound_kind::kClickB));
     noMoreWords(2);
     soundFrame(pattern, 0, 0);
   }

@@ -1,8 +1,6 @@
 #include "authoring/direct_encoder.h"
 
-#include <algorithm>
 #include <array>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 

@@ -4,13 +4,13 @@
 #include <cctype>
 #include <map>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include "authoring/script_assembler.h"
 #include "authoring/text_lines.h"
 #include "authoring/text_numbers.h"
+#include "script/enabled_keys.h"
 #include "script/opcodes.h"
 #include "script/record_args.h"
 
@@ -230,12 +230,13 @@ class Compiler {
   }
   uint16_t key() {
     const std::string t = upper(next("a key code or ALL").text);
-    if (t == "ALL") return 0xFF;
+    if (t == "ALL") return kAllKeysValue;
     return static_cast<uint16_t>(numberIn(t, "a key code", 0, 65535));
   }
   void onKey() {
     const std::string t = upper(next("a key code or ANY").text);
-    const uint8_t k = t == "ANY" ? 0xFF : static_cast<uint8_t>(numberIn(t, "a key code", 0, 255));
+    const uint8_t k =
+        t == "ANY" ? kAnyKeyValue : static_cast<uint8_t>(numberIn(t, "a key code", 0, 255));
     expectWord("GOTO");
     s_.onKey(k, target());
   }
@@ -383,11 +384,11 @@ std::optional<std::string> describe(uint8_t code, std::span<const uint8_t> a) {
     case opcode::kDisable:
       if (!numberArg(0)) return std::nullopt;
       return std::string(code == opcode::kEnable ? "ENABLE " : "DISABLE ") +
-             (word(1) == 0xFF ? "ALL" : hex(word(1)));
+             (word(1) == kAllKeysValue ? "ALL" : hex(word(1)));
     case opcode::kOnKey:
       if (a.size() != 5 || a[2] != 0 || jumpsNowhere(3)) return std::nullopt;
       if (a[0] == 0)
-        return "ONKEY " + (a[1] == 0xFF ? std::string("ANY") : hex(a[1])) + " GOTO " +
+        return "ONKEY " + (a[1] == kAnyKeyValue ? std::string("ANY") : hex(a[1])) + " GOTO " +
                std::to_string(word(3));
       if (a[0] != 1) return std::nullopt;  // the assembler writes kind 1 for events
       return "ONEVENT " + std::to_string(a[1]) + " GOTO " + std::to_string(word(3));

@@ -58,8 +58,8 @@ void checkPlanarSize(uint16_t widthBytes, uint16_t height, std::size_t pixels,
 
 }  // namespace
 
-std::array<uint8_t, 70> paletteRecordData(const PaletteColours& colours) {
-  std::array<uint8_t, 70> data{};
+std::array<uint8_t, image_record::kPaletteBytes> paletteRecordData(const PaletteColours& colours) {
+  std::array<uint8_t, image_record::kPaletteBytes> data{};
   std::copy(colours.egaRegisters.begin(), colours.egaRegisters.end(), data.begin());
   data[palette_record::kBorder] = colours.border;
   data[palette_record::kUnused] = 1;  // the two unread bytes hold 1, 0

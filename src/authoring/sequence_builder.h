@@ -14,6 +14,7 @@
 #include "authoring/indexed_picture.h"
 #include "sequence/bank.h"
 #include "sequence/frame_entry.h"
+#include "sequence/image_record.h"
 #include "sequence/sequence_header.h"
 
 namespace projector::authoring {
@@ -34,7 +35,7 @@ struct PaletteColours {
   uint8_t border = 0;
   std::array<DacColour, 16> dac{};
 };
-std::array<uint8_t, 70> paletteRecordData(const PaletteColours& colours);
+std::array<uint8_t, image_record::kPaletteBytes> paletteRecordData(const PaletteColours& colours);
 
 using FrameEntry = std::array<uint8_t, kFrameEntryBytes>;
 

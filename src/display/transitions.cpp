@@ -154,7 +154,6 @@ void zoomBox(Projector& p) {
 
   const ClipWindow from = decodeClipWindow(*first);
   const ClipWindow to = decodeClipWindow(*second);
-  setClipWindowInForce(h, from);
   setClipWindowInForce(h, to);
 
   const BracketPoints start = bracketPoints(from);

@@ -27,6 +27,7 @@ inline constexpr uint16_t kNoMoreFiles = 18;
 namespace device_error {
 inline constexpr uint8_t kWriteProtected = 0;
 inline constexpr uint8_t kDriveNotReady = 2;
+inline constexpr uint8_t kGeneralFailure = 12;  // an I/O fault with no better code
 }  // namespace device_error
 
 struct FileStatus {

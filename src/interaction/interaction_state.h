@@ -13,6 +13,7 @@ struct FileNameBuffer {
   static constexpr std::size_t kStem = 2;
   static constexpr std::size_t kDot = 10;
   static constexpr std::size_t kExtension = 11;
+  static constexpr std::size_t kExtensionEnd = 14;  // one past the extension's 3 bytes
   std::array<uint8_t, kBytes> bytes = {'C', ':', 'T', 'E', 'S', 'T', ' ', ' ',
                                        ' ', ' ', '.', 'S', 'E', 'Q', 0,   0};
   // The text up to the first zero byte, from byte `from` on.

@@ -33,7 +33,7 @@ constexpr std::array<std::string_view, 10> kKeypadDigits = {"KP-0", "KP-1", "KP-
 constexpr std::array<uint8_t, 10> kKeypadScans = {0x52, 0x4F, 0x50, 0x51, 0x4B,
                                                   0x4C, 0x4D, 0x47, 0x48, 0x49};
 constexpr uint8_t kF1Scan = 0x3B;
-constexpr uint8_t kAltF1Scan = 0x68;
+constexpr uint8_t kAltF1Scan = key::kAltF1.scan;
 
 constexpr std::size_t kTableSize = 26 * 2 + 10 + 10 + 10 + 10 + 21;
 
@@ -74,7 +74,7 @@ constexpr std::array<KeyName, kTableSize> makeTable() {
   t[n++] = named("PgDn", 0x51, 0);
   t[n++] = named("Ins", 0x52, 0);
   t[n++] = named("Del", 0x53, 0);
-  t[n++] = named("Esc", 0x01, 0x1B);
+  t[n++] = {"Esc", key::kEscape};
   return t;
 }
 

@@ -12,6 +12,9 @@ struct Projector;
 
 using CommandHandler = void (*)(Projector& p, const RecordArgs& args);
 
+// ONKEY with this key matches whatever key was pressed.
+inline constexpr uint8_t kAnyKeyValue = 0xFF;
+
 // Sequence commands
 void commandLoad(Projector& p, const RecordArgs& args);
 void commandPlay(Projector& p, const RecordArgs& args);

@@ -13,7 +13,6 @@ constexpr std::size_t kOnKeyKind = 0;
 constexpr std::size_t kOnKeyKey = 1;
 constexpr std::size_t kOnKeyRecord = 2;
 constexpr uint8_t kOnKeyLastKeyKind = 0;
-constexpr uint8_t kOnKeyAnyKey = 0xFF;
 
 // IF: variable, comparison, value (tag 0 and a number, or a tag and a variable), record.
 constexpr std::size_t kIfVariable = 0;
@@ -35,7 +34,8 @@ void setScriptKeys(Projector& p, bool on) {
   h.setEventCode(0);
 }
 
-uint8_t keyValue(const RecordArgs& args) {
+// ENABLE, DISABLE and SPEED look only at the low byte of their number.
+uint8_t lowByteOfNumber(const RecordArgs& args) {
   return static_cast<uint8_t>(args.numberOperand(0) & 0xFF);
 }
 
@@ -76,14 +76,14 @@ void commandQuitOff(Projector& p, const RecordArgs&) {
 }
 
 void commandEnable(Projector& p, const RecordArgs& args) {
-  const uint8_t key = keyValue(args);
+  const uint8_t key = lowByteOfNumber(args);
   if (key == kAllKeysValue) return enableEveryKey(p.keys.enabledKeys);
   if (isInvalidListKey(key)) reportError(p, message::kBadEnableKey);
   enableKey(p.keys.enabledKeys, key);
 }
 
 void commandDisable(Projector& p, const RecordArgs& args) {
-  const uint8_t key = keyValue(args);
+  const uint8_t key = lowByteOfNumber(args);
   if (key == kAllKeysValue) return disableEveryKey(p.keys.enabledKeys);
   if (isInvalidListKey(key)) reportError(p, message::kBadDisableKey);
   disableKey(p.keys.enabledKeys, key);
@@ -95,7 +95,7 @@ void commandOnKey(Projector& p, const RecordArgs& args) {
   if (h.interruptListOn() == 0 && h.leaveKeyStops() == 0) return;
   const uint8_t key = args.byte(kOnKeyKey);
   const bool holds = args.byte(kOnKeyKind) == kOnKeyLastKeyKind
-                         ? key == kOnKeyAnyKey || key == h.lastKey()
+                         ? key == kAnyKeyValue || key == h.lastKey()
                          : key == h.eventCode();
   if (!holds) return;
   h.setEventCode(0);
@@ -115,8 +115,7 @@ void commandIf(Projector& p, const RecordArgs& args) {
 }
 
 void commandSpeed(Projector& p, const RecordArgs& args) {
-  if ((args.numberOperand(0) & 0xFF) == kSpeedAcceleratorOff)
-    p.delays.speedSetting = p.delays.normalSpeed;
+  if (lowByteOfNumber(args) == kSpeedAcceleratorOff) p.delays.speedSetting = p.delays.normalSpeed;
 }
 
 }  // namespace projector

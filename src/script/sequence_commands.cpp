@@ -14,7 +14,8 @@ namespace projector {
 namespace {
 
 constexpr std::size_t kLabelBytes = header_length::rangeLabel;
-constexpr std::size_t kLabelField = 15;  // text 33 takes the label from its 16th character
+constexpr std::size_t kLabelEntryText = 1;  // a label entry: its kind, then the label
+constexpr std::size_t kLabelField = 15;     // text 33 takes the label from its 16th character
 
 // The characters of the StringOperand at the start of the arguments, as far as the record
 // holds them.
@@ -30,7 +31,7 @@ std::span<const uint8_t> stringOperand(const RecordArgs& args) {
 void buildFileName(Projector& p, std::span<const uint8_t> name) {
   FileNameBuffer built = p.fileName;
   std::fill(built.bytes.begin() + FileNameBuffer::kStem,
-            built.bytes.begin() + FileNameBuffer::kExtension + 3, static_cast<uint8_t>(' '));
+            built.bytes.begin() + FileNameBuffer::kExtensionEnd, static_cast<uint8_t>(' '));
   // The operand's length byte counts as its first character, so a ":" in the name's second
   // place means the name brings its drive.
   std::size_t at =
@@ -42,7 +43,7 @@ void buildFileName(Projector& p, std::span<const uint8_t> name) {
       inExtension = true;
     }
     const bool pastField =
-        inExtension ? at >= FileNameBuffer::kExtension + 3 : at >= FileNameBuffer::kDot;
+        inExtension ? at >= FileNameBuffer::kExtensionEnd : at >= FileNameBuffer::kDot;
     if (pastField)
       reportError(p, inExtension ? own_message::kExtensionTooLong : own_message::kStemTooLong);
     built.bytes[at++] = name[i];
@@ -109,7 +110,7 @@ void commandRange(Projector& p, const RecordArgs& args) {
     const auto frame = static_cast<uint16_t>(k);
     const auto entry = readFrameEntry(h, frame);
     if (!entry || (*entry)[0] != frame_kind::kLabel) continue;
-    if (!std::equal(wanted.begin(), wanted.end(), entry->begin() + 1)) continue;
+    if (!std::equal(wanted.begin(), wanted.end(), entry->begin() + kLabelEntryText)) continue;
     if (matches++ == 0) {
       h.setFirstFrame(frame);
     } else {

@@ -1,6 +1,7 @@
 #include "sound/speaker.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "sequence/clock.h"
 #include "sequence/timing.h"
@@ -18,14 +19,6 @@ struct BurstShape {
 constexpr BurstShape kBurstA{5500, 7000, 70};
 constexpr BurstShape kBurstB{5000, 7000, 20};
 constexpr uint16_t kGapTicks = 2;
-
-namespace sound_kind {
-constexpr uint8_t kTone = 0;
-constexpr uint8_t kClicksABAB = 2;
-constexpr uint8_t kClicksAB = 3;
-constexpr uint8_t kClickA = 4;
-constexpr uint8_t kClickB = 5;
-}  // namespace sound_kind
 
 constexpr uint16_t kMaxToneLength = 460;
 constexpr uint16_t kMaxToneTicks = 255;
@@ -72,8 +65,15 @@ class Speaker {
   uint64_t last_ = 0;
 };
 
-void burst(Projector& p, const BurstShape& shape) {
-  noiseBurst(p, shape.lowestHz, shape.highestHz, shape.steps);
+// Click bursts one after another, a short gap between them.
+void clicks(Projector& p, std::initializer_list<BurstShape> shapes) {
+  ++p.stats.counts.sounds;
+  bool first = true;
+  for (const BurstShape& shape : shapes) {
+    if (!first) waitTicks(p, kGapTicks);
+    first = false;
+    noiseBurst(p, shape.lowestHz, shape.highestHz, shape.steps);
+  }
 }
 
 }  // namespace
@@ -92,30 +92,14 @@ void playFrameSound(Projector& p) {
       tone(p, h.soundArg1(), h.soundArg2());
       return;
     case sound_kind::kClicksABAB:
-      ++p.stats.counts.sounds;
-      burst(p, kBurstA);
-      waitTicks(p, kGapTicks);
-      burst(p, kBurstB);
-      waitTicks(p, kGapTicks);
-      burst(p, kBurstA);
-      waitTicks(p, kGapTicks);
-      burst(p, kBurstB);
-      return;
+      return clicks(p, {kBurstA, kBurstB, kBurstA, kBurstB});
     case sound_kind::kClicksAB:
-      ++p.stats.counts.sounds;
-      burst(p, kBurstA);
-      waitTicks(p, kGapTicks);
-      burst(p, kBurstB);
-      return;
+      return clicks(p, {kBurstA, kBurstB});
     case sound_kind::kClickA:
-      ++p.stats.counts.sounds;
-      burst(p, kBurstA);
-      return;
+      return clicks(p, {kBurstA});
     case sound_kind::kClickB:
-      ++p.stats.counts.sounds;
-      burst(p, kBurstB);
-      return;
-    default:  // 1 and every value without a sound
+      return clicks(p, {kBurstB});
+    default:  // silence and every value without a sound
       return;
   }
 }

@@ -7,6 +7,16 @@ namespace projector {
 
 struct Projector;
 
+// The soundKind of a sound frame; every other value plays nothing.
+namespace sound_kind {
+inline constexpr uint8_t kTone = 0;
+inline constexpr uint8_t kSilence = 1;
+inline constexpr uint8_t kClicksABAB = 2;
+inline constexpr uint8_t kClicksAB = 3;
+inline constexpr uint8_t kClickA = 4;
+inline constexpr uint8_t kClickB = 5;
+}  // namespace sound_kind
+
 void playFrameSound(Projector& p);
 void tone(Projector& p, uint16_t divisor, uint16_t length);
 void noiseBurst(Projector& p, uint16_t lowestHz, uint16_t highestHz, uint16_t steps);

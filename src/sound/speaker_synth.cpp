@@ -12,9 +12,10 @@ namespace {
 constexpr uint64_t kMicrosPerSecond = 1000000;
 constexpr int kKernelScaleBits = 15;  // kernel taps of one phase sum to 2^15
 constexpr int kRampScaleBits = 16;
-constexpr int kLeakShift = 10;    // time constant of 1,024 samples, about 21 ms at 48 kHz
-constexpr double kCutoff = 0.42;  // of the sample rate: the steps carry nothing above it
-constexpr int kFineSteps = 8;     // integration points inside one 1/kPhases of a sample
+constexpr int kLeakShift = 10;          // time constant of 1,024 samples, about 21 ms at 48 kHz
+constexpr double kCutoff = 0.42;        // of the sample rate: the steps carry nothing above it
+constexpr int kFineSteps = 8;           // integration points inside one 1/kPhases of a sample
+constexpr uint32_t kFullCount = 65536;  // the counter's divisor 0: all 16 bits round
 
 // Windowed sinc (Blackman) over [-halfTaps, halfTaps] samples.
 double windowedSinc(double u, double halfTaps) {
@@ -109,7 +110,7 @@ void SpeakerSynth::push(const SpeakerEvent& event) {
   // An event out of order, or older than what is already synthesised, happens at once.
   const uint64_t tick = std::max({tickOfMicros(event.atMicros), lastQueuedTick_, counterTick_});
   lastQueuedTick_ = tick;
-  const uint32_t reload = event.divisor == 0 ? 65536u : event.divisor;
+  const uint32_t reload = event.divisor == 0 ? kFullCount : event.divisor;
   events_.push_back({event.kind, reload, tick});
 }
 

@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "display/registers.h"
+#include "interaction/message_band.h"
 #include "script/interpreter.h"
 #include "script/opcodes.h"
+#include "script/record_args.h"
 #include "startup/built_in_block.h"
 #include "startup/exit.h"
 #include "startup/machine_setup.h"
@@ -18,19 +20,12 @@ namespace {
 constexpr uint8_t kVgaMode = 0x12;
 constexpr uint8_t kEgaMode = 0x10;
 
-struct MessageBand {
-  uint16_t top;
-  uint16_t height;
-};
-constexpr MessageBand kVgaBand{191, 19};
-constexpr MessageBand kEgaBand{167, 16};
-
 // Sets the graphics mode of the display kind, then reads the mode back and sets it once more,
 // as the original did to settle adapters that report a different mode number.
 void enterGraphicsMode(Projector& p) {
   const bool vga = p.displayKind == DisplayKind::Vga;
   setVideoMode(p, vga ? kVgaMode : kEgaMode);
-  const MessageBand band = vga ? kVgaBand : kEgaBand;
+  const BandGeometry band = bandGeometry(p.displayKind);
   p.messageBandTop = band.top;
   p.messageBandHeight = band.height;
   setVideoMode(p, p.host.display->currentVideoMode());
@@ -41,7 +36,7 @@ void writePlayScript(ScriptArea& area, std::string_view name) {
   const std::size_t nameLength = std::min<std::size_t>(name.size(), 0xFF);
   std::size_t at = 0;
   const auto record = [&](uint8_t code, std::string_view operand, bool withOperand) {
-    const std::size_t length = 3 + (withOperand ? 1 + operand.size() : 0);
+    const std::size_t length = script_record::kHeaderBytes + (withOperand ? 1 + operand.size() : 0);
     area[at++] = static_cast<uint8_t>(length & 0xFF);
     area[at++] = static_cast<uint8_t>(length >> 8);
     area[at++] = code;

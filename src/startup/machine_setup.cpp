@@ -12,7 +12,6 @@ constexpr int kCalibrationTries = 20;  // counted down before each attempt: 19 a
 constexpr uint16_t kMostMeasurementSpread = 0x100;
 constexpr uint16_t kFallbackBlocksPerTick = 3535;  // a 386 at 25 MHz
 constexpr int kNormalSpeedShift = 4;               // normalSpeed = calibratedCount / 16
-constexpr uint16_t kFullFrameTiming = 100;
 constexpr uint16_t kMostFrameTiming = 500;
 constexpr int kMultitaskerVariable = 23;
 
@@ -56,9 +55,9 @@ bool calibrateDelayLoop(Projector& p) {
 }
 
 uint16_t scaleFrameDelayCount(uint16_t count, uint16_t percent) {
-  if (percent == kFullFrameTiming) return count;
+  if (percent == kFullTimingPercent) return count;
   const uint32_t p = percent > kMostFrameTiming ? kMostFrameTiming : percent;
-  const uint32_t product = static_cast<uint32_t>(count / 100) * p;
+  const uint32_t product = static_cast<uint32_t>(count / kFullTimingPercent) * p;
   return product > 0xFFFF ? uint16_t{0xFFFF} : static_cast<uint16_t>(product);
 }
 

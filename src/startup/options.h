@@ -3,10 +3,12 @@
 
 namespace projector {
 
+inline constexpr uint16_t kFullTimingPercent = 100;  // timings as the sequences give them
+
 // The command-line settings of the player, filled once by the option scan.
 struct ProjectorOptions {
-  uint16_t frameTimingPercent = 100;
-  uint16_t pauseTimingPercent = 100;
+  uint16_t frameTimingPercent = kFullTimingPercent;
+  uint16_t pauseTimingPercent = kFullTimingPercent;
   bool interruptiblePauses = true;
   bool oneTimeExecution = false;
   bool keyboardEnabled = true;

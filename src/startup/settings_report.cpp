@@ -17,7 +17,7 @@ std::string settingsReport(const ProjectorOptions& o) {
     report += kLineBreak;
     report += builtInText(block, text);
   };
-  const bool defaultTiming = o.frameTimingPercent == 100;
+  const bool defaultTiming = o.frameTimingPercent == kFullTimingPercent;
   if (defaultTiming) {
     report += kLineBreak;
     report += kLineBreak;
@@ -25,7 +25,8 @@ std::string settingsReport(const ProjectorOptions& o) {
   line(defaultTiming ? Text::FrameTimingDefault : Text::FrameTimingRequested);
   line(o.interruptiblePauses ? Text::InterruptiblePausesDefault
                              : Text::InterruptiblePausesRequested);
-  line(o.pauseTimingPercent != 100 ? Text::PauseTimingRequested : Text::PauseTimingDefault);
+  line(o.pauseTimingPercent != kFullTimingPercent ? Text::PauseTimingRequested
+                                                  : Text::PauseTimingDefault);
   line(o.oneTimeExecution ? Text::OneTimeRequested : Text::OneTimeDefault);
   line(o.keyboardEnabled ? Text::KeyboardDefault : Text::KeyboardRequested);
   line(o.runFromFloppy ? Text::FloppyDefault : Text::FloppyRequested);

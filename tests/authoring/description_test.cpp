@@ -94,6 +94,21 @@ zoom 10 100 10 100 to 200 400 50 300
   EXPECT_TRUE(findImageRecordOffset(h, 3).has_value());
 }
 
+TEST_F(DescriptionTest, ScreenSettingGivesTheRowsOfTheDisplayKind) {
+  for (const auto& [kind, rows] : {std::pair{"vga", 480}, std::pair{"ega", 350}}) {
+    const auto result = build(std::string("set screen ") + kind + "\npause 1\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<uint8_t>>(result)) << kind;
+    const auto& bytes = std::get<std::vector<uint8_t>>(result);
+    Bank bank;
+    std::copy(bytes.begin(), bytes.end(), bank.data());
+    bank.setExtent(static_cast<uint32_t>(bytes.size()));
+    const SequenceHeader h(bank);
+    EXPECT_EQ(h.screenHeight(), rows) << kind;
+    EXPECT_EQ(h.screenBottom(), rows - 1) << kind;
+    EXPECT_EQ(h.screenHeightPlus1(), rows + 1) << kind;
+  }
+}
+
 TEST_F(DescriptionTest, ErrorsNameTheLineAndWhatIsWrong) {
   const struct {
     const char* text;
@@ -112,6 +127,7 @@ TEST_F(DescriptionTest, ErrorsNameTheLineAndWhatIsWrong) {
       {"set tempo 0x\n", 1, "tempo must be a number"},
       {"# only a comment\n", 0, "no frames"},
       {"zoom 1 2 3 4 from 5 6 7 8\n", 1, "zoom is written"},
+      {"set screen cga\n", 1, "set screen takes vga or ega, not 'cga'"},
   };
   for (const auto& c : cases) {
     const auto result = build(c.text);

@@ -1,44 +1,54 @@
 #!/usr/bin/env bash
 # Measures the desktop host from outside, in a virtual X server: pacing and processor use of
 # paced waits, the player over a 20-second show against its headless length, and the audio
-# latency through SDL's disk audio driver (no sound card needed).
+# latency through SDL's disk audio driver (no sound card needed). With --demo, also the demo
+# show once through (about a minute and a half), against its headless length.
 #
-#   measure_desktop.sh BUILD_DIR
+#   measure_desktop.sh BUILD_DIR [--demo]
 set -eu
 build=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 if [ -z "${PROJECTOR_MEASURE_INNER:-}" ]; then
-  PROJECTOR_MEASURE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$1"
+  PROJECTOR_MEASURE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
 fi
 
 echo "== paced waits (10 s of 2.5 ms steps on absolute deadlines)"
 "$build/tests/desktop_probe" pace 10
 
-measure_player() {  # NAME [fixture option]
-  "$build/tests/make_desktop_fixture" "$work/$1.SEQ" ${2:-}
-  "$build/src/projector" --headless --play "$work/$1.SEQ" --stats "$work/headless.json"
+compare_runs() {  # ARGUMENTS... for both runs
+  "$build/src/projector" --headless "$@" --stats "$work/headless.json"
   /usr/bin/time -f "%e %U %S" -o "$work/time.txt" \
-    "$build/src/projector" --mute --play "$work/$1.SEQ" --stats "$work/desktop.json"
+    "$build/src/projector" --mute "$@" --stats "$work/desktop.json"
   python3 - "$work" <<'PY'
 import json, sys
 work = sys.argv[1]
-head = json.load(open(work + "/headless.json"))["plays"][0]
-desk = json.load(open(work + "/desktop.json"))["plays"][0]
+head_plays = json.load(open(work + "/headless.json"))["plays"]
+desk_plays = json.load(open(work + "/desktop.json"))["plays"]
+head, desk = head_plays[0], desk_plays[0]
 wall, user, system = map(float, open(work + "/time.txt").read().split())
-want = head["end_us"] - head["start_us"]
-got = desk["end_us"] - desk["start_us"]
-print("play: %.3f s, its delays and pauses %.3f s: %+.3f %%" % (got / 1e6, want / 1e6, 100.0 * (got - want) / want))
+want = head_plays[-1]["end_us"] - head["start_us"]
+got = desk_plays[-1]["end_us"] - desk["start_us"]
+print("plays: %.3f s, their delays and pauses %.3f s: %+.3f %%" % (got / 1e6, want / 1e6, 100.0 * (got - want) / want))
 print("process: %.2f s in all (start-up %.3f s), processor %.2f s = %.2f %% of one core"
       % (wall, desk["start_us"] / 1e6, user + system, 100.0 * (user + system) / wall))
 PY
+}
+
+measure_player() {  # NAME [fixture option]
+  "$build/tests/make_desktop_fixture" "$work/$1.SEQ" ${2:-}
+  compare_runs --play "$work/$1.SEQ"
 }
 
 echo "== the player over a 20-second show of pauses"
 measure_player DESK
 echo "== the player over 10 seconds of a new picture at every refresh"
 measure_player BUSY busy
+if [ "${2:-}" = "--demo" ]; then
+  echo "== the demo show once through"
+  compare_runs --dir "$build/demo/show" R=1
+fi
 
 echo "== audio latency (SDL disk driver)"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/tone.raw" "$build/tests/desktop_probe" tone - >"$work/tone.txt"

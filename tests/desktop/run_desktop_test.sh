@@ -40,7 +40,8 @@ touch "$work/inner-started"
 # Under the sanitizers, the windowed runs leave leak checking out: the X libraries that SDL
 # loads and unloads at run time keep a few blocks to the end, and once unloaded their stacks
 # cannot even be named for a suppression. Our own code is leak-checked by the unit tests.
-export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# (The last setting of an option wins, so ours goes after whatever the caller set.)
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 pid=""
 # Nothing of ours may outlive this X server: a client whose server vanishes can hang in the
 # GL driver's teardown.

@@ -127,6 +127,7 @@ TEST(PlayFrameSound, ClickPatternsAndTheirGaps) {
     playFrameSound(p);
     const auto sounds = soundsOf(t.speaker.events());
     ASSERT_EQ(sounds.size(), c.lengths.size()) << int(c.kind);
+    EXPECT_EQ(p.stats.counts.sounds, 1u) << "a pattern is one sound, " << int(c.kind);
     for (std::size_t i = 0; i < sounds.size(); ++i)
       EXPECT_EQ(sounds[i].back().atMicros, c.lengths[i]);
     // Every gap is a 2-tick wait: the next burst starts at a tick boundary two ticks on.

@@ -21,7 +21,6 @@ constexpr std::size_t kMaxStem = 8;
 constexpr std::size_t kMaxExtension = 3;
 constexpr int kFirstHandle = 5;  // 0..4 are the standard devices under DOS
 constexpr std::size_t kMaxOpenFiles = 15;
-constexpr uint8_t kGeneralFailure = 12;  // critical-error code for an unexplained I/O fault
 
 // Characters DOS refuses in a file name, besides control codes and blanks.
 constexpr std::string_view kForbidden = "\"*+,/:;<=>?[\\]|";
@@ -72,12 +71,12 @@ FileStatus statusOfErrno(int error) {
       return failure(dos_error::kNotEnoughMemory);
 #ifdef ENOMEDIUM
     case ENOMEDIUM:
-      return deviceFailure(2);
+      return deviceFailure(device_error::kDriveNotReady);
 #endif
     case EROFS:
-      return deviceFailure(0);
+      return deviceFailure(device_error::kWriteProtected);
     case EIO:
-      return deviceFailure(kGeneralFailure);
+      return deviceFailure(device_error::kGeneralFailure);
     default:
       return failure(dos_error::kAccessDenied);
   }

@@ -179,6 +179,9 @@ class SdlDesktopHost : public DesktopHost,
     sleepUntilMicros(schedule_.nextRefreshAfter(time_.nowMicros()));
     service(kWaitsForever);
   }
+  // The zoom box's steps would pass in a blink on a fast machine; on the desktop each one gets
+  // a display refresh of its own, so the brackets are seen travelling.
+  void paceEffectStep() override { waitForRetrace(); }
   void setSequenceName(std::string_view name) override {
     std::string title = windowTitle(name);
     if (title != title_) window_.setTitle(title_ = std::move(title));

@@ -1,6 +1,8 @@
 #include "platform/sdl/desktop_window.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace projector {
 namespace {
@@ -11,6 +13,30 @@ PictureSize usableBounds(SDL_Window* window) {
   if (SDL_GetDisplayUsableBounds(index, &bounds) != 0 && SDL_GetDisplayBounds(index, &bounds) != 0)
     return {kScreenWidth, 480};
   return {bounds.w, bounds.h};
+}
+
+// True when the current GL context draws with the processor (Mesa's llvmpipe, softpipe or
+// swrast, as under a virtual X server or without a GPU driver). There SDL's own software
+// renderer costs a small part of what GL does for every present.
+bool glDrawsInSoftware() {
+  using GetString = const unsigned char* (*)(unsigned);
+  void* address = SDL_GL_GetProcAddress("glGetString");
+  if (address == nullptr) return false;
+  GetString getString = nullptr;
+  std::memcpy(&getString, &address, sizeof getString);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (name == nullptr) return false;
+  const std::string_view renderer(name);
+  for (const std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (renderer.find(software) != std::string_view::npos) return true;
+  return false;
+}
+
+bool rendersWithGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
+         std::string_view(info.name).starts_with("opengl");
 }
 
 }  // namespace
@@ -32,16 +58,26 @@ SDL_Rect pictureRect(DisplayKind kind, bool aspect, PictureSize output) {
 
 DesktopWindow::DesktopWindow(const DesktopSettings& settings) : settings_(settings) {}
 
-bool DesktopWindow::create(std::string& error) {
+bool DesktopWindow::openWindow(std::string& error) {
   window_.reset(SDL_CreateWindow("projector", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kScreenWidth, 480, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
-  if (!window_) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return false;
-  }
+  if (!window_) error = std::string("cannot open a window: ") + SDL_GetError();
+  return window_ != nullptr;
+}
+
+bool DesktopWindow::create(std::string& error) {
+  if (!openWindow(error)) return false;
   // No vertical sync: the host paces its own refreshes, and a present that blocked for the
   // monitor would make every wait late.
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (renderer_ && rendersWithGl(renderer_.get()) && glDrawsInSoftware()) {
+    // A fresh window for the software renderer, whose frame buffer goes to the window
+    // system directly rather than through GL again.
+    renderer_.reset();
+    window_.reset();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!openWindow(error)) return false;
+  }
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!renderer_) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();

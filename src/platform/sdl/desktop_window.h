@@ -35,6 +35,7 @@ class DesktopWindow {
   bool present(const PlanarDisplay& display);
 
  private:
+  bool openWindow(std::string& error);
   DesktopSettings settings_;
   sdl::Window window_;
   sdl::Renderer renderer_;
