@@ -14,8 +14,8 @@ struct StagedRect {
   uint16_t rows;
 };
 
-StagedRect stageArea(Projector& p, uint16_t sourceArea, uint16_t x, uint16_t y,
-                     uint16_t widthBytes, uint16_t rows);
+StagedRect stageArea(Projector& p, uint16_t sourceArea, uint16_t x, uint16_t y, uint16_t widthBytes,
+                     uint16_t rows);
 void presentStaged(Projector& p, const StagedRect& rect);
 void grabScreenRect(Projector& p, uint16_t area);
 void cropImage(Projector& p, uint16_t area);

@@ -14,7 +14,9 @@ enum class DisplayKind : uint8_t { Ega = 0, Vga = 1 };
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kBytesPerRow = 80;
-inline int visibleRows(DisplayKind kind) { return kind == DisplayKind::Vga ? 480 : 350; }
+inline int visibleRows(DisplayKind kind) {
+  return kind == DisplayKind::Vga ? 480 : 350;
+}
 
 enum class RasterOp : uint8_t { Replace = 0, And = 1, Or = 2, Xor = 3 };
 
@@ -103,7 +105,9 @@ class PlanarDisplay {
 
   // Direct plane access for presenters, tests and the band save (not a CPU access: no latches).
   uint8_t planeByte(int plane, uint16_t offset) const { return planes_[plane & 3][offset]; }
-  void setPlaneByte(int plane, uint16_t offset, uint8_t value) { planes_[plane & 3][offset] = value; }
+  void setPlaneByte(int plane, uint16_t offset, uint8_t value) {
+    planes_[plane & 3][offset] = value;
+  }
   const std::array<uint8_t, kPlaneBytes>& plane(int k) const { return planes_[k & 3]; }
   // The bytes of one plane for block stores that a single-plane write in the resting state
   // would make byte by byte (picture decoders); kPlaneBytes long.
@@ -114,13 +118,16 @@ class PlanarDisplay {
     const uint32_t offset = static_cast<uint32_t>(y * kBytesPerRow + x / 8);
     const int bit = 7 - (x % 8);
     uint8_t colour = 0;
-    for (int k = 0; k < 4; ++k) colour |= static_cast<uint8_t>(((planes_[k][offset] >> bit) & 1) << k);
+    for (int k = 0; k < 4; ++k)
+      colour |= static_cast<uint8_t>(((planes_[k][offset] >> bit) & 1) << k);
     return colour;
   }
 
   // Attribute controller: 16 palette registers, the border (overscan) colour, the colour
   // select register and the paging mode (16 pages of 16 DAC entries when set).
-  void setPaletteRegister(int index, uint8_t value) { paletteRegisters_[index & 15] = value & 0x3F; }
+  void setPaletteRegister(int index, uint8_t value) {
+    paletteRegisters_[index & 15] = value & 0x3F;
+  }
   uint8_t paletteRegister(int index) const { return paletteRegisters_[index & 15]; }
   void setBorder(uint8_t value) { border_ = value; }
   uint8_t border() const { return border_; }
@@ -161,10 +168,14 @@ class PlanarDisplay {
   }
   uint8_t apply(uint8_t value, uint8_t latch) const {
     switch (function_) {
-      case RasterOp::And: return value & latch;
-      case RasterOp::Or: return value | latch;
-      case RasterOp::Xor: return value ^ latch;
-      default: return value;
+      case RasterOp::And:
+        return value & latch;
+      case RasterOp::Or:
+        return value | latch;
+      case RasterOp::Xor:
+        return value ^ latch;
+      default:
+        return value;
     }
   }
 
