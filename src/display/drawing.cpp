@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint32_t kStagingRows =
     (PlanarDisplay::kPlaneBytes - PlanarDisplay::kStagingStart) / kBytesPerRow;
-constexpr uint8_t kAllPlanes = 0x0F;
 
 // Header values can be anything a file brings, so every transfer is cut to what fits: rows and
 // columns that would fall outside the visible page, the 80-byte staging rows or a plane of the
@@ -32,7 +31,8 @@ void copyInPlane(ScreenBuffer& buffer, int plane, uint32_t from, uint32_t to, ui
 }
 
 void copyArea(Projector& p, uint16_t from, uint16_t to, uint16_t bytesPerPlane) {
-  for (int k = 0; k < 4; ++k) copyInPlane(p.screenBuffer, k, from, to, bytesPerPlane);
+  for (int k = 0; k < PlanarDisplay::kPlaneCount; ++k)
+    copyInPlane(p.screenBuffer, k, from, to, bytesPerPlane);
 }
 
 struct Rect {
@@ -121,7 +121,7 @@ void stageRow(Projector& p, int plane, uint32_t source, uint16_t stagingOffset, 
 void copyStagedRow(Projector& p, uint16_t stagingOffset, uint32_t screenRow, uint32_t column,
                    uint32_t n) {
   const auto target = static_cast<uint16_t>(screenRow * kBytesPerRow + column);
-  for (int k = 0; k < 4; ++k)
+  for (int k = 0; k < PlanarDisplay::kPlaneCount; ++k)
     for (uint32_t i = 0; i < n; ++i)
       p.video.setPlaneByte(k, static_cast<uint16_t>(target + i),
                            p.video.planeByte(k, static_cast<uint16_t>(stagingOffset + i)));
@@ -189,13 +189,13 @@ StagedRect stageArea(Projector& p, uint16_t sourceArea, uint16_t x, uint16_t y, 
                      uint16_t rows) {
   const uint32_t n = std::min<uint32_t>(widthBytes, kBytesPerRow);
   const uint32_t stagedRows = std::min<uint32_t>(rows, kStagingRows);
-  for (uint8_t k = 0; k < 4; ++k) {
+  for (uint8_t k = 0; k < PlanarDisplay::kPlaneCount; ++k) {
     setWritePlanes(p, planeMaskOf(k));
     for (uint32_t r = 0; r < stagedRows; ++r)
       stageRow(p, k, sourceArea + r * widthBytes,
                static_cast<uint16_t>(PlanarDisplay::kStagingStart + r * kBytesPerRow), n);
   }
-  setWritePlanes(p, kAllPlanes);
+  setWritePlanes(p, PlanarDisplay::kAllPlanes);
   return {static_cast<uint16_t>(y * kBytesPerRow + x / 8), static_cast<uint16_t>(n),
           static_cast<uint16_t>(stagedRows)};
 }
@@ -219,7 +219,7 @@ void grabScreenRect(Projector& p, uint16_t area) {
   const uint32_t width = h.objWidthBytes();
   const uint32_t rows = h.objHeight();
   const uint32_t screen = static_cast<uint32_t>(h.objTop()) * kBytesPerRow + h.objLeft() / 8;
-  for (uint8_t k = 0; k < 4; ++k) {
+  for (uint8_t k = 0; k < PlanarDisplay::kPlaneCount; ++k) {
     selectReadPlane(p, k);
     uint8_t* plane = p.screenBuffer.plane(k);
     for (uint32_t r = 0; r < rows; ++r) {
@@ -230,7 +230,7 @@ void grabScreenRect(Projector& p, uint16_t area) {
             p.video.planeByte(k, static_cast<uint16_t>(screen + r * kBytesPerRow + i));
     }
   }
-  setWritePlanes(p, kAllPlanes);
+  setWritePlanes(p, PlanarDisplay::kAllPlanes);
 }
 
 void cropImage(Projector& p, uint16_t area) {
@@ -241,7 +241,7 @@ void cropImage(Projector& p, uint16_t area) {
   const uint32_t rows = h.objHeight();
   const uint32_t skipRows = h.cropRows();
   const uint32_t skipBytes = h.cropBytes();
-  for (int k = 0; k < 4; ++k)
+  for (int k = 0; k < PlanarDisplay::kPlaneCount; ++k)
     for (uint32_t r = 0; r < rows; ++r)
       copyInPlane(p.screenBuffer, k, area + (skipRows + r) * imageWidth + skipBytes,
                   area + r * width, width);
@@ -255,7 +255,7 @@ void composeMasked(Projector& p) {
   uint32_t n = ScreenBuffer::fitting(object, h.imagePlaneSize());
   n = std::min(n, ScreenBuffer::fitting(mask, n));
   n = std::min(n, ScreenBuffer::fitting(background, n));
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < PlanarDisplay::kPlaneCount; ++k) {
     uint8_t* plane = p.screenBuffer.plane(k);
     for (uint32_t i = 0; i < n; ++i)
       plane[object + i] =
@@ -350,14 +350,14 @@ void restoreShownStrip(Projector& p) {
   const uint32_t staged = columnsThatFit(firstByte, h.stripBytes());
   const uint32_t saved = h.savedBackgroundArea();
 
-  for (uint8_t k = 0; k < 4; ++k) {
+  for (uint8_t k = 0; k < PlanarDisplay::kPlaneCount; ++k) {
     setWritePlanes(p, planeMaskOf(k));
     for (uint32_t r = 0; r < rows; ++r)
       stageRow(p, k, saved + (firstRow + r) * width + firstByte,
                static_cast<uint16_t>(PlanarDisplay::kStagingStart + r * kBytesPerRow + firstByte),
                staged);
   }
-  setWritePlanes(p, kAllPlanes);
+  setWritePlanes(p, PlanarDisplay::kAllPlanes);
 
   const uint32_t n = std::min(staged, columnsThatFit(left + firstByte, staged));
   const auto pageRows = static_cast<uint32_t>(visibleRows(p.displayKind));
@@ -385,14 +385,14 @@ void copyOverlapBackground(Projector& p) {
   const uint32_t targetRow = signedMax0(static_cast<int>(h.shownRectTop()) - h.objTop());
   const uint32_t targetByte = signedMax0(static_cast<int>(h.shownRectLeft()) - h.objLeft()) / 8u;
   const uint32_t target = h.newBackgroundArea() + targetRow * objectWidth + targetByte;
-  for (int k = 0; k < 4; ++k)
+  for (int k = 0; k < PlanarDisplay::kPlaneCount; ++k)
     for (uint32_t r = 0; r < static_cast<uint32_t>(rows); ++r)
       copyInPlane(p.screenBuffer, k, source + r * shownWidth, target + r * objectWidth,
                   static_cast<uint32_t>(bytes));
 }
 
 void prepareMove(Projector& p) {
-  setWritePlanes(p, kAllPlanes);
+  setWritePlanes(p, PlanarDisplay::kAllPlanes);
   if (testCovered(p)) {
     copyOverlapBackground(p);
     return;
@@ -404,7 +404,7 @@ void prepareMove(Projector& p) {
 }
 
 void finishMove(Projector& p) {
-  setWritePlanes(p, kAllPlanes);
+  setWritePlanes(p, PlanarDisplay::kAllPlanes);
   if (testCovered(p) || restoreIfDisjoint(p)) {
     commitNewBackground(p);
     return;

@@ -24,6 +24,10 @@ class PlanarDisplay {
  public:
   static constexpr uint32_t kPlaneBytes = 65536;
   static constexpr uint16_t kStagingStart = 38400;  // off-screen rows used for latched copies
+  static constexpr int kPlaneCount = 4;
+  // Every register that holds one bit per plane (map mask, set/reset, colour compare and
+  // don't care) keeps only these bits; as a map mask it enables all planes.
+  static constexpr uint8_t kAllPlanes = 0x0F;
 
   PlanarDisplay() { reset(); }
 
@@ -32,10 +36,10 @@ class PlanarDisplay {
 
   // A CPU read: loads the latches from all four planes and returns the selected data.
   uint8_t read(uint16_t offset) {
-    for (int k = 0; k < 4; ++k) latch_[k] = planes_[k][offset];
+    for (int k = 0; k < kPlaneCount; ++k) latch_[k] = planes_[k][offset];
     if (readMode_ == 0) return latch_[readMap_ & 3];
     uint8_t match = 0xFF;  // read mode 1: colour compare over the planes that are cared for
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < kPlaneCount; ++k) {
       if (!(colorDontCare_ & (1 << k))) continue;
       const uint8_t want = (colorCompare_ & (1 << k)) ? 0xFF : 0x00;
       match &= static_cast<uint8_t>(~(latch_[k] ^ want));
@@ -46,14 +50,14 @@ class PlanarDisplay {
   // A CPU write through the current write mode, function, bit mask and map mask.
   void write(uint16_t offset, uint8_t data) {
     if (writeMode_ == 1) {
-      for (int k = 0; k < 4; ++k)
+      for (int k = 0; k < kPlaneCount; ++k)
         if (mapMask_ & (1 << k)) planes_[k][offset] = latch_[k];
       return;
     }
     const uint8_t rotated = rotate(data);
     uint8_t mask = bitMask_;
     if (writeMode_ == 3) mask &= rotated;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < kPlaneCount; ++k) {
       if (!(mapMask_ & (1 << k))) continue;
       uint8_t value;
       switch (writeMode_) {
@@ -73,10 +77,10 @@ class PlanarDisplay {
   }
 
   // Registers (sequencer index 2; graphics controller indices 0..8).
-  void setMapMask(uint8_t mask) { mapMask_ = mask & 0x0F; }
-  void setSetReset(uint8_t value) { setReset_ = value & 0x0F; }
-  void setEnableSetReset(uint8_t value) { enableSetReset_ = value & 0x0F; }
-  void setColorCompare(uint8_t value) { colorCompare_ = value & 0x0F; }
+  void setMapMask(uint8_t mask) { mapMask_ = mask & kAllPlanes; }
+  void setSetReset(uint8_t value) { setReset_ = value & kAllPlanes; }
+  void setEnableSetReset(uint8_t value) { enableSetReset_ = value & kAllPlanes; }
+  void setColorCompare(uint8_t value) { colorCompare_ = value & kAllPlanes; }
   void setDataRotate(uint8_t value) {  // index 3: bits 0..2 rotate count, bits 3..4 function
     rotateCount_ = value & 7;
     function_ = static_cast<RasterOp>((value >> 3) & 3);
@@ -86,7 +90,7 @@ class PlanarDisplay {
     writeMode_ = value & 3;
     readMode_ = (value >> 3) & 1;
   }
-  void setColorDontCare(uint8_t value) { colorDontCare_ = value & 0x0F; }
+  void setColorDontCare(uint8_t value) { colorDontCare_ = value & kAllPlanes; }
   void setBitMask(uint8_t mask) { bitMask_ = mask; }
 
   uint8_t mapMask() const { return mapMask_; }
@@ -100,7 +104,7 @@ class PlanarDisplay {
   // True in the resting state that drawing operations expect between operations.
   bool atRest() const {
     return writeMode_ == 0 && readMode_ == 0 && function_ == RasterOp::Replace &&
-           bitMask_ == 0xFF && mapMask_ == 0x0F && rotateCount_ == 0 && enableSetReset_ == 0;
+           bitMask_ == 0xFF && mapMask_ == kAllPlanes && rotateCount_ == 0 && enableSetReset_ == 0;
   }
 
   // Direct plane access for presenters, tests and the band save (not a CPU access: no latches).
@@ -118,7 +122,7 @@ class PlanarDisplay {
     const uint32_t offset = static_cast<uint32_t>(y * kBytesPerRow + x / 8);
     const int bit = 7 - (x % 8);
     uint8_t colour = 0;
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < kPlaneCount; ++k)
       colour |= static_cast<uint8_t>(((planes_[k][offset] >> bit) & 1) << k);
     return colour;
   }
@@ -179,9 +183,9 @@ class PlanarDisplay {
     }
   }
 
-  std::array<std::array<uint8_t, kPlaneBytes>, 4> planes_{};
-  std::array<uint8_t, 4> latch_{};
-  uint8_t mapMask_ = 0x0F;
+  std::array<std::array<uint8_t, kPlaneBytes>, kPlaneCount> planes_{};
+  std::array<uint8_t, kPlaneCount> latch_{};
+  uint8_t mapMask_ = kAllPlanes;
   uint8_t setReset_ = 0;
   uint8_t enableSetReset_ = 0;
   uint8_t colorCompare_ = 0;
@@ -190,7 +194,7 @@ class PlanarDisplay {
   uint8_t readMap_ = 0;
   uint8_t writeMode_ = 0;
   uint8_t readMode_ = 0;
-  uint8_t colorDontCare_ = 0x0F;
+  uint8_t colorDontCare_ = kAllPlanes;
   uint8_t bitMask_ = 0xFF;
 
   std::array<uint8_t, 16> paletteRegisters_{};

@@ -22,13 +22,13 @@ void setReplaceFunction(Projector& p) {
 
 void enterLatchedCopy(Projector& p, uint16_t offset) {
   p.video.setMode(1);
-  p.video.setMapMask(0x0F);
+  p.video.setMapMask(PlanarDisplay::kAllPlanes);
   (void)p.video.read(offset);
 }
 
 void leaveLatchedCopy(Projector& p, uint16_t offset) {
   p.video.setMode(0);
-  p.video.setMapMask(0x0F);
+  p.video.setMapMask(PlanarDisplay::kAllPlanes);
   (void)p.video.read(offset);
   p.video.setBitMask(0xFF);
 }
