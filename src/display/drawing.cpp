@@ -41,67 +41,43 @@ struct Rect {
   uint16_t right, bottom, size;
 };
 
+// The rectangle the object fields cover, with its derived right, bottom and size.
 Rect rectFromObject(const SequenceHeader& h) {
-  Rect r{};
-  r.left = h.objLeft();
-  r.top = h.objTop();
-  r.widthBytes = h.objWidthBytes();
-  r.height = h.objHeight();
-  r.right = static_cast<uint16_t>(r.left + 8 * r.widthBytes - 1);
-  r.bottom = static_cast<uint16_t>(r.top + r.height - 1);
-  r.size = static_cast<uint16_t>(r.widthBytes * r.height);
-  return r;
+  return {h.objLeft(),
+          h.objTop(),
+          h.objWidthBytes(),
+          h.objHeight(),
+          rightEdgeOf(h.objLeft(), h.objWidthBytes()),
+          bottomEdgeOf(h.objTop(), h.objHeight()),
+          areaBytesOf(h.objWidthBytes(), h.objHeight())};
 }
 
 // The object rectangle: the object fields with the derived values kept in the new record.
 Rect objectRect(const SequenceHeader& h) {
-  Rect r{};
-  r.left = h.objLeft();
-  r.top = h.objTop();
-  r.widthBytes = h.objWidthBytes();
-  r.height = h.objHeight();
-  r.right = h.newRectRight();
-  r.bottom = h.newRectBottom();
-  r.size = h.newRectSize();
-  return r;
+  return {h.objLeft(),      h.objTop(),        h.objWidthBytes(), h.objHeight(),
+          h.newRectRight(), h.newRectBottom(), h.newRectSize()};
 }
 
-Rect shownRect(const SequenceHeader& h) {
-  return {h.shownRectLeft(),  h.shownRectTop(),    h.shownRectWidthBytes(), h.shownRectHeight(),
-          h.shownRectRight(), h.shownRectBottom(), h.shownRectSize()};
-}
-Rect stashRect(const SequenceHeader& h) {
-  return {h.stashRectLeft(),  h.stashRectTop(),    h.stashRectWidthBytes(), h.stashRectHeight(),
-          h.stashRectRight(), h.stashRectBottom(), h.stashRectSize()};
-}
-
-void setNewRect(SequenceHeader& h, const Rect& r) {
-  h.setNewRectLeft(r.left);
-  h.setNewRectTop(r.top);
-  h.setNewRectWidthBytes(r.widthBytes);
-  h.setNewRectHeight(r.height);
-  h.setNewRectRight(r.right);
-  h.setNewRectBottom(r.bottom);
-  h.setNewRectSize(r.size);
-}
-void setShownRect(SequenceHeader& h, const Rect& r) {
-  h.setShownRectLeft(r.left);
-  h.setShownRectTop(r.top);
-  h.setShownRectWidthBytes(r.widthBytes);
-  h.setShownRectHeight(r.height);
-  h.setShownRectRight(r.right);
-  h.setShownRectBottom(r.bottom);
-  h.setShownRectSize(r.size);
-}
-void setStashRect(SequenceHeader& h, const Rect& r) {
-  h.setStashRectLeft(r.left);
-  h.setStashRectTop(r.top);
-  h.setStashRectWidthBytes(r.widthBytes);
-  h.setStashRectHeight(r.height);
-  h.setStashRectRight(r.right);
-  h.setStashRectBottom(r.bottom);
-  h.setStashRectSize(r.size);
-}
+// The three rectangle records (new, shown, stash) have the same seven fields.
+#define RECT_RECORD(record, Record)                                                    \
+  [[maybe_unused]] Rect record##Rect(const SequenceHeader& h) {                        \
+    return {h.record##RectLeft(),   h.record##RectTop(),   h.record##RectWidthBytes(), \
+            h.record##RectHeight(), h.record##RectRight(), h.record##RectBottom(),     \
+            h.record##RectSize()};                                                     \
+  }                                                                                    \
+  void set##Record##Rect(SequenceHeader& h, const Rect& r) {                           \
+    h.set##Record##RectLeft(r.left);                                                   \
+    h.set##Record##RectTop(r.top);                                                     \
+    h.set##Record##RectWidthBytes(r.widthBytes);                                       \
+    h.set##Record##RectHeight(r.height);                                               \
+    h.set##Record##RectRight(r.right);                                                 \
+    h.set##Record##RectBottom(r.bottom);                                               \
+    h.set##Record##RectSize(r.size);                                                   \
+  }
+RECT_RECORD(new, New)
+RECT_RECORD(shown, Shown)
+RECT_RECORD(stash, Stash)
+#undef RECT_RECORD
 
 // The staging writes and latched copies below act on the planes directly: with the display in
 // its resting state a write-mode-0 byte to one enabled plane stores the data, and a latched
@@ -304,10 +280,19 @@ void restoreStashedBackground(Projector& p) {
 }
 
 void grabNewBackground(Projector& p) {
+  grabScreenRect(p, p.header().newBackgroundArea());
+  setNewRectFromObject(p);
+  p.header().setNewRectValid(1);
+}
+
+void setNewRectFromObject(Projector& p) {
   SequenceHeader h = p.header();
-  grabScreenRect(p, h.newBackgroundArea());
   setNewRect(h, rectFromObject(h));
-  h.setNewRectValid(1);
+}
+
+void setStashRectFromObject(Projector& p) {
+  SequenceHeader h = p.header();
+  setStashRect(h, rectFromObject(h));
 }
 
 bool testCovered(Projector& p) {
