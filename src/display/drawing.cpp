@@ -309,11 +309,15 @@ bool testCovered(Projector& p) {
   return true;
 }
 
+bool objectMissesShown(Projector& p) {
+  SequenceHeader h = p.header();
+  return h.newRectRight() < h.shownRectLeft() || h.objLeft() > h.shownRectRight() ||
+         h.newRectBottom() < h.shownRectTop() || h.objTop() > h.shownRectBottom();
+}
+
 bool restoreIfDisjoint(Projector& p) {
   SequenceHeader h = p.header();
-  const bool disjoint = h.newRectRight() < h.shownRectLeft() || h.objLeft() > h.shownRectRight() ||
-                        h.newRectBottom() < h.shownRectTop() || h.objTop() > h.shownRectBottom();
-  if (!disjoint) return false;
+  if (!objectMissesShown(p)) return false;
   h.setStripFirstRow(0);
   h.setStripFirstByte(0);
   h.setStripRows(h.shownRectHeight());

@@ -45,6 +45,9 @@ void setNewRectFromObject(Projector& p);
 void setStashRectFromObject(Projector& p);
 
 bool testCovered(Projector& p);
+// True when the object rectangle (its right and bottom from the new record) and the shown
+// rectangle share no pixel.
+bool objectMissesShown(Projector& p);
 bool restoreIfDisjoint(Projector& p);
 void restoreShownStrip(Projector& p);
 void copyOverlapBackground(Projector& p);

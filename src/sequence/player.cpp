@@ -172,6 +172,13 @@ bool parseEntry(Projector& p) {
   return true;
 }
 
+// Puts the moving object's saved background, the picture it was drawn over, back on the page.
+void presentShownBackground(Projector& p) {
+  SequenceHeader h = p.header();
+  presentStaged(p, stageArea(p, h.savedBackgroundArea(), h.shownRectLeft(), h.shownRectTop(),
+                             h.shownRectWidthBytes(), h.shownRectHeight()));
+}
+
 struct PictureStep {
   bool useMask = true;     // the effect step leaves masks out
   bool companion = false;  // drawn together with the picture before it
@@ -218,9 +225,7 @@ PictureResult drawPicture(Projector& p, uint16_t target, PictureStep step) {
 
   // An unmasked companion repairs nothing behind it, so the picture it accompanies, held in
   // savedBackgroundArea, would never reach the screen: show that first.
-  if (step.companion && !result.masked && h.shownRectValid() == 1)
-    presentStaged(p, stageArea(p, h.savedBackgroundArea(), h.shownRectLeft(), h.shownRectTop(),
-                               h.shownRectWidthBytes(), h.shownRectHeight()));
+  if (step.companion && !result.masked && h.shownRectValid() == 1) presentShownBackground(p);
 
   h.setDecodeTarget(h.objectArea());
   presentStaged(
@@ -293,8 +298,7 @@ void playOverlappingPicture(Projector& p) {
   }
   h.setNewRectRight(rightEdgeOf(h.objLeft(), h.objWidthBytes()));
   h.setNewRectBottom(bottomEdgeOf(h.objTop(), h.objHeight()));
-  if (h.newRectRight() < h.shownRectLeft() || h.objLeft() > h.shownRectRight() ||
-      h.newRectBottom() < h.shownRectTop() || h.objTop() > h.shownRectBottom()) {
+  if (objectMissesShown(p)) {
     h.setNewRectValid(0);
     return;
   }
@@ -327,8 +331,7 @@ void playMovingObject(Projector& p) {
   const PictureResult drawn = drawPicture(p, h.objectArea(), {});
   if (!drawn.drawn) {
     if (h.shownRectValid() == 1) {
-      presentStaged(p, stageArea(p, h.savedBackgroundArea(), h.shownRectLeft(), h.shownRectTop(),
-                                 h.shownRectWidthBytes(), h.shownRectHeight()));
+      presentShownBackground(p);
       h.setShownRectValid(0);
     }
     return;
