@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint32_t kStagingRows =
     (PlanarDisplay::kPlaneBytes - PlanarDisplay::kStagingStart) / kBytesPerRow;
-constexpr uint8_t kAllPlanes = 0x0F;
 
 // Header values can be anything a file brings, so every transfer is cut to what fits: rows and
 // columns that would fall outside the visible page, the 80-byte staging rows or a plane of the
@@ -32,7 +31,8 @@ void copyInPlane(ScreenBuffer& buffer, int plane, uint32_t from, uint32_t to, ui
 }
 
 void copyArea(Projector& p, uint16_t from, uint16_t to, uint16_t bytesPerPlane) {
-  for (int k = 0; k < 4; ++k) copyInPlane(p.screenBuffer, k, from, to, bytesPerPlane);
+  for (int k = 0; k < PlanarDisplay::kPlaneCount; ++k)
+    copyInPlane(p.screenBuffer, k, from, to, bytesPerPlane);
 }
 
 struct Rect {
@@ -41,67 +41,43 @@ struct Rect {
   uint16_t right, bottom, size;
 };
 
+// The rectangle the object fields cover, with its derived right, bottom and size.
 Rect rectFromObject(const SequenceHeader& h) {
-  Rect r{};
-  r.left = h.objLeft();
-  r.top = h.objTop();
-  r.widthBytes = h.objWidthBytes();
-  r.height = h.objHeight();
-  r.right = static_cast<uint16_t>(r.left + 8 * r.widthBytes - 1);
-  r.bottom = static_cast<uint16_t>(r.top + r.height - 1);
-  r.size = static_cast<uint16_t>(r.widthBytes * r.height);
-  return r;
+  return {h.objLeft(),
+          h.objTop(),
+          h.objWidthBytes(),
+          h.objHeight(),
+          rightEdgeOf(h.objLeft(), h.objWidthBytes()),
+          bottomEdgeOf(h.objTop(), h.objHeight()),
+          areaBytesOf(h.objWidthBytes(), h.objHeight())};
 }
 
 // The object rectangle: the object fields with the derived values kept in the new record.
 Rect objectRect(const SequenceHeader& h) {
-  Rect r{};
-  r.left = h.objLeft();
-  r.top = h.objTop();
-  r.widthBytes = h.objWidthBytes();
-  r.height = h.objHeight();
-  r.right = h.newRectRight();
-  r.bottom = h.newRectBottom();
-  r.size = h.newRectSize();
-  return r;
+  return {h.objLeft(),      h.objTop(),        h.objWidthBytes(), h.objHeight(),
+          h.newRectRight(), h.newRectBottom(), h.newRectSize()};
 }
 
-Rect shownRect(const SequenceHeader& h) {
-  return {h.shownRectLeft(),  h.shownRectTop(),    h.shownRectWidthBytes(), h.shownRectHeight(),
-          h.shownRectRight(), h.shownRectBottom(), h.shownRectSize()};
-}
-Rect stashRect(const SequenceHeader& h) {
-  return {h.stashRectLeft(),  h.stashRectTop(),    h.stashRectWidthBytes(), h.stashRectHeight(),
-          h.stashRectRight(), h.stashRectBottom(), h.stashRectSize()};
-}
-
-void setNewRect(SequenceHeader& h, const Rect& r) {
-  h.setNewRectLeft(r.left);
-  h.setNewRectTop(r.top);
-  h.setNewRectWidthBytes(r.widthBytes);
-  h.setNewRectHeight(r.height);
-  h.setNewRectRight(r.right);
-  h.setNewRectBottom(r.bottom);
-  h.setNewRectSize(r.size);
-}
-void setShownRect(SequenceHeader& h, const Rect& r) {
-  h.setShownRectLeft(r.left);
-  h.setShownRectTop(r.top);
-  h.setShownRectWidthBytes(r.widthBytes);
-  h.setShownRectHeight(r.height);
-  h.setShownRectRight(r.right);
-  h.setShownRectBottom(r.bottom);
-  h.setShownRectSize(r.size);
-}
-void setStashRect(SequenceHeader& h, const Rect& r) {
-  h.setStashRectLeft(r.left);
-  h.setStashRectTop(r.top);
-  h.setStashRectWidthBytes(r.widthBytes);
-  h.setStashRectHeight(r.height);
-  h.setStashRectRight(r.right);
-  h.setStashRectBottom(r.bottom);
-  h.setStashRectSize(r.size);
-}
+// The three rectangle records (new, shown, stash) have the same seven fields.
+#define RECT_RECORD(record, Record)                                                    \
+  [[maybe_unused]] Rect record##Rect(const SequenceHeader& h) {                        \
+    return {h.record##RectLeft(),   h.record##RectTop(),   h.record##RectWidthBytes(), \
+            h.record##RectHeight(), h.record##RectRight(), h.record##RectBottom(),     \
+            h.record##RectSize()};                                                     \
+  }                                                                                    \
+  void set##Record##Rect(SequenceHeader& h, const Rect& r) {                           \
+    h.set##Record##RectLeft(r.left);                                                   \
+    h.set##Record##RectTop(r.top);                                                     \
+    h.set##Record##RectWidthBytes(r.widthBytes);                                       \
+    h.set##Record##RectHeight(r.height);                                               \
+    h.set##Record##RectRight(r.right);                                                 \
+    h.set##Record##RectBottom(r.bottom);                                               \
+    h.set##Record##RectSize(r.size);                                                   \
+  }
+RECT_RECORD(new, New)
+RECT_RECORD(shown, Shown)
+RECT_RECORD(stash, Stash)
+#undef RECT_RECORD
 
 // The staging writes and latched copies below act on the planes directly: with the display in
 // its resting state a write-mode-0 byte to one enabled plane stores the data, and a latched
@@ -121,7 +97,7 @@ void stageRow(Projector& p, int plane, uint32_t source, uint16_t stagingOffset, 
 void copyStagedRow(Projector& p, uint16_t stagingOffset, uint32_t screenRow, uint32_t column,
                    uint32_t n) {
   const auto target = static_cast<uint16_t>(screenRow * kBytesPerRow + column);
-  for (int k = 0; k < 4; ++k)
+  for (int k = 0; k < PlanarDisplay::kPlaneCount; ++k)
     for (uint32_t i = 0; i < n; ++i)
       p.video.setPlaneByte(k, static_cast<uint16_t>(target + i),
                            p.video.planeByte(k, static_cast<uint16_t>(stagingOffset + i)));
@@ -189,13 +165,13 @@ StagedRect stageArea(Projector& p, uint16_t sourceArea, uint16_t x, uint16_t y, 
                      uint16_t rows) {
   const uint32_t n = std::min<uint32_t>(widthBytes, kBytesPerRow);
   const uint32_t stagedRows = std::min<uint32_t>(rows, kStagingRows);
-  for (uint8_t k = 0; k < 4; ++k) {
+  for (uint8_t k = 0; k < PlanarDisplay::kPlaneCount; ++k) {
     setWritePlanes(p, planeMaskOf(k));
     for (uint32_t r = 0; r < stagedRows; ++r)
       stageRow(p, k, sourceArea + r * widthBytes,
                static_cast<uint16_t>(PlanarDisplay::kStagingStart + r * kBytesPerRow), n);
   }
-  setWritePlanes(p, kAllPlanes);
+  setWritePlanes(p, PlanarDisplay::kAllPlanes);
   return {static_cast<uint16_t>(y * kBytesPerRow + x / 8), static_cast<uint16_t>(n),
           static_cast<uint16_t>(stagedRows)};
 }
@@ -219,7 +195,7 @@ void grabScreenRect(Projector& p, uint16_t area) {
   const uint32_t width = h.objWidthBytes();
   const uint32_t rows = h.objHeight();
   const uint32_t screen = static_cast<uint32_t>(h.objTop()) * kBytesPerRow + h.objLeft() / 8;
-  for (uint8_t k = 0; k < 4; ++k) {
+  for (uint8_t k = 0; k < PlanarDisplay::kPlaneCount; ++k) {
     selectReadPlane(p, k);
     uint8_t* plane = p.screenBuffer.plane(k);
     for (uint32_t r = 0; r < rows; ++r) {
@@ -230,7 +206,7 @@ void grabScreenRect(Projector& p, uint16_t area) {
             p.video.planeByte(k, static_cast<uint16_t>(screen + r * kBytesPerRow + i));
     }
   }
-  setWritePlanes(p, kAllPlanes);
+  setWritePlanes(p, PlanarDisplay::kAllPlanes);
 }
 
 void cropImage(Projector& p, uint16_t area) {
@@ -241,7 +217,7 @@ void cropImage(Projector& p, uint16_t area) {
   const uint32_t rows = h.objHeight();
   const uint32_t skipRows = h.cropRows();
   const uint32_t skipBytes = h.cropBytes();
-  for (int k = 0; k < 4; ++k)
+  for (int k = 0; k < PlanarDisplay::kPlaneCount; ++k)
     for (uint32_t r = 0; r < rows; ++r)
       copyInPlane(p.screenBuffer, k, area + (skipRows + r) * imageWidth + skipBytes,
                   area + r * width, width);
@@ -255,7 +231,7 @@ void composeMasked(Projector& p) {
   uint32_t n = ScreenBuffer::fitting(object, h.imagePlaneSize());
   n = std::min(n, ScreenBuffer::fitting(mask, n));
   n = std::min(n, ScreenBuffer::fitting(background, n));
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < PlanarDisplay::kPlaneCount; ++k) {
     uint8_t* plane = p.screenBuffer.plane(k);
     for (uint32_t i = 0; i < n; ++i)
       plane[object + i] =
@@ -304,10 +280,19 @@ void restoreStashedBackground(Projector& p) {
 }
 
 void grabNewBackground(Projector& p) {
+  grabScreenRect(p, p.header().newBackgroundArea());
+  setNewRectFromObject(p);
+  p.header().setNewRectValid(1);
+}
+
+void setNewRectFromObject(Projector& p) {
   SequenceHeader h = p.header();
-  grabScreenRect(p, h.newBackgroundArea());
   setNewRect(h, rectFromObject(h));
-  h.setNewRectValid(1);
+}
+
+void setStashRectFromObject(Projector& p) {
+  SequenceHeader h = p.header();
+  setStashRect(h, rectFromObject(h));
 }
 
 bool testCovered(Projector& p) {
@@ -324,11 +309,15 @@ bool testCovered(Projector& p) {
   return true;
 }
 
+bool objectMissesShown(Projector& p) {
+  SequenceHeader h = p.header();
+  return h.newRectRight() < h.shownRectLeft() || h.objLeft() > h.shownRectRight() ||
+         h.newRectBottom() < h.shownRectTop() || h.objTop() > h.shownRectBottom();
+}
+
 bool restoreIfDisjoint(Projector& p) {
   SequenceHeader h = p.header();
-  const bool disjoint = h.newRectRight() < h.shownRectLeft() || h.objLeft() > h.shownRectRight() ||
-                        h.newRectBottom() < h.shownRectTop() || h.objTop() > h.shownRectBottom();
-  if (!disjoint) return false;
+  if (!objectMissesShown(p)) return false;
   h.setStripFirstRow(0);
   h.setStripFirstByte(0);
   h.setStripRows(h.shownRectHeight());
@@ -350,14 +339,14 @@ void restoreShownStrip(Projector& p) {
   const uint32_t staged = columnsThatFit(firstByte, h.stripBytes());
   const uint32_t saved = h.savedBackgroundArea();
 
-  for (uint8_t k = 0; k < 4; ++k) {
+  for (uint8_t k = 0; k < PlanarDisplay::kPlaneCount; ++k) {
     setWritePlanes(p, planeMaskOf(k));
     for (uint32_t r = 0; r < rows; ++r)
       stageRow(p, k, saved + (firstRow + r) * width + firstByte,
                static_cast<uint16_t>(PlanarDisplay::kStagingStart + r * kBytesPerRow + firstByte),
                staged);
   }
-  setWritePlanes(p, kAllPlanes);
+  setWritePlanes(p, PlanarDisplay::kAllPlanes);
 
   const uint32_t n = std::min(staged, columnsThatFit(left + firstByte, staged));
   const auto pageRows = static_cast<uint32_t>(visibleRows(p.displayKind));
@@ -385,14 +374,14 @@ void copyOverlapBackground(Projector& p) {
   const uint32_t targetRow = signedMax0(static_cast<int>(h.shownRectTop()) - h.objTop());
   const uint32_t targetByte = signedMax0(static_cast<int>(h.shownRectLeft()) - h.objLeft()) / 8u;
   const uint32_t target = h.newBackgroundArea() + targetRow * objectWidth + targetByte;
-  for (int k = 0; k < 4; ++k)
+  for (int k = 0; k < PlanarDisplay::kPlaneCount; ++k)
     for (uint32_t r = 0; r < static_cast<uint32_t>(rows); ++r)
       copyInPlane(p.screenBuffer, k, source + r * shownWidth, target + r * objectWidth,
                   static_cast<uint32_t>(bytes));
 }
 
 void prepareMove(Projector& p) {
-  setWritePlanes(p, kAllPlanes);
+  setWritePlanes(p, PlanarDisplay::kAllPlanes);
   if (testCovered(p)) {
     copyOverlapBackground(p);
     return;
@@ -404,7 +393,7 @@ void prepareMove(Projector& p) {
 }
 
 void finishMove(Projector& p) {
-  setWritePlanes(p, kAllPlanes);
+  setWritePlanes(p, PlanarDisplay::kAllPlanes);
   if (testCovered(p) || restoreIfDisjoint(p)) {
     commitNewBackground(p);
     return;

@@ -11,10 +11,10 @@ void plotPixel(Projector& p, uint16_t x, uint16_t y, uint8_t colour) {
   setBitMask(p, static_cast<uint8_t>(0x80u >> at.bitIndex));
   (void)p.video.read(at.byteOffset);
   p.video.write(at.byteOffset, 0x00);
-  setWritePlanes(p, colour & 0x0F);
+  setWritePlanes(p, colour & PlanarDisplay::kAllPlanes);
   (void)p.video.read(at.byteOffset);
   p.video.write(at.byteOffset, 0xFF);
-  setWritePlanes(p, 0x0F);
+  setWritePlanes(p, PlanarDisplay::kAllPlanes);
   setBitMask(p, 0xFF);
 }
 

@@ -19,8 +19,12 @@ inline PixelAddress pixelAddress(uint16_t x, uint16_t y) {
   const auto column = static_cast<uint16_t>(x / 8);
   return {row, column, static_cast<uint8_t>(x % 8), static_cast<uint16_t>(row + column)};
 }
-inline uint16_t nextRow(uint16_t rowOffset) { return static_cast<uint16_t>(rowOffset + 80); }
-inline uint16_t previousRow(uint16_t rowOffset) { return static_cast<uint16_t>(rowOffset - 80); }
+inline uint16_t nextRow(uint16_t rowOffset) {
+  return static_cast<uint16_t>(rowOffset + 80);
+}
+inline uint16_t previousRow(uint16_t rowOffset) {
+  return static_cast<uint16_t>(rowOffset - 80);
+}
 
 // Sets pixel (x, y) of the visible page to a colour index, leaving the byte's other pixels.
 // A pixel outside the visible page is not drawn.

@@ -5,7 +5,7 @@ namespace projector {
 void PlanarDisplay::reset() {
   for (auto& plane : planes_) plane.fill(0);
   latch_.fill(0);
-  mapMask_ = 0x0F;
+  mapMask_ = kAllPlanes;
   setReset_ = 0;
   enableSetReset_ = 0;
   colorCompare_ = 0;
@@ -14,12 +14,11 @@ void PlanarDisplay::reset() {
   readMap_ = 0;
   writeMode_ = 0;
   readMode_ = 0;
-  colorDontCare_ = 0x0F;
+  colorDontCare_ = kAllPlanes;
   bitMask_ = 0xFF;
   // The standard 16-colour attribute palette of a freshly set mode.
-  static constexpr uint8_t kDefaultRegisters[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05,
-                                                    0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B,
-                                                    0x3C, 0x3D, 0x3E, 0x3F};
+  static constexpr uint8_t kDefaultRegisters[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                                                    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
   for (int i = 0; i < 16; ++i) paletteRegisters_[i] = kDefaultRegisters[i];
   border_ = 0;
   paging16_ = false;

@@ -14,7 +14,9 @@ enum class DisplayKind : uint8_t { Ega = 0, Vga = 1 };
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kBytesPerRow = 80;
-inline int visibleRows(DisplayKind kind) { return kind == DisplayKind::Vga ? 480 : 350; }
+inline int visibleRows(DisplayKind kind) {
+  return kind == DisplayKind::Vga ? 480 : 350;
+}
 
 enum class RasterOp : uint8_t { Replace = 0, And = 1, Or = 2, Xor = 3 };
 
@@ -22,6 +24,10 @@ class PlanarDisplay {
  public:
   static constexpr uint32_t kPlaneBytes = 65536;
   static constexpr uint16_t kStagingStart = 38400;  // off-screen rows used for latched copies
+  static constexpr int kPlaneCount = 4;
+  // Every register that holds one bit per plane (map mask, set/reset, colour compare and
+  // don't care) keeps only these bits; as a map mask it enables all planes.
+  static constexpr uint8_t kAllPlanes = 0x0F;
 
   PlanarDisplay() { reset(); }
 
@@ -30,10 +36,10 @@ class PlanarDisplay {
 
   // A CPU read: loads the latches from all four planes and returns the selected data.
   uint8_t read(uint16_t offset) {
-    for (int k = 0; k < 4; ++k) latch_[k] = planes_[k][offset];
+    for (int k = 0; k < kPlaneCount; ++k) latch_[k] = planes_[k][offset];
     if (readMode_ == 0) return latch_[readMap_ & 3];
     uint8_t match = 0xFF;  // read mode 1: colour compare over the planes that are cared for
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < kPlaneCount; ++k) {
       if (!(colorDontCare_ & (1 << k))) continue;
       const uint8_t want = (colorCompare_ & (1 << k)) ? 0xFF : 0x00;
       match &= static_cast<uint8_t>(~(latch_[k] ^ want));
@@ -44,14 +50,14 @@ class PlanarDisplay {
   // A CPU write through the current write mode, function, bit mask and map mask.
   void write(uint16_t offset, uint8_t data) {
     if (writeMode_ == 1) {
-      for (int k = 0; k < 4; ++k)
+      for (int k = 0; k < kPlaneCount; ++k)
         if (mapMask_ & (1 << k)) planes_[k][offset] = latch_[k];
       return;
     }
     const uint8_t rotated = rotate(data);
     uint8_t mask = bitMask_;
     if (writeMode_ == 3) mask &= rotated;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < kPlaneCount; ++k) {
       if (!(mapMask_ & (1 << k))) continue;
       uint8_t value;
       switch (writeMode_) {
@@ -71,10 +77,10 @@ class PlanarDisplay {
   }
 
   // Registers (sequencer index 2; graphics controller indices 0..8).
-  void setMapMask(uint8_t mask) { mapMask_ = mask & 0x0F; }
-  void setSetReset(uint8_t value) { setReset_ = value & 0x0F; }
-  void setEnableSetReset(uint8_t value) { enableSetReset_ = value & 0x0F; }
-  void setColorCompare(uint8_t value) { colorCompare_ = value & 0x0F; }
+  void setMapMask(uint8_t mask) { mapMask_ = mask & kAllPlanes; }
+  void setSetReset(uint8_t value) { setReset_ = value & kAllPlanes; }
+  void setEnableSetReset(uint8_t value) { enableSetReset_ = value & kAllPlanes; }
+  void setColorCompare(uint8_t value) { colorCompare_ = value & kAllPlanes; }
   void setDataRotate(uint8_t value) {  // index 3: bits 0..2 rotate count, bits 3..4 function
     rotateCount_ = value & 7;
     function_ = static_cast<RasterOp>((value >> 3) & 3);
@@ -84,7 +90,7 @@ class PlanarDisplay {
     writeMode_ = value & 3;
     readMode_ = (value >> 3) & 1;
   }
-  void setColorDontCare(uint8_t value) { colorDontCare_ = value & 0x0F; }
+  void setColorDontCare(uint8_t value) { colorDontCare_ = value & kAllPlanes; }
   void setBitMask(uint8_t mask) { bitMask_ = mask; }
 
   uint8_t mapMask() const { return mapMask_; }
@@ -98,12 +104,14 @@ class PlanarDisplay {
   // True in the resting state that drawing operations expect between operations.
   bool atRest() const {
     return writeMode_ == 0 && readMode_ == 0 && function_ == RasterOp::Replace &&
-           bitMask_ == 0xFF && mapMask_ == 0x0F && rotateCount_ == 0 && enableSetReset_ == 0;
+           bitMask_ == 0xFF && mapMask_ == kAllPlanes && rotateCount_ == 0 && enableSetReset_ == 0;
   }
 
   // Direct plane access for presenters, tests and the band save (not a CPU access: no latches).
   uint8_t planeByte(int plane, uint16_t offset) const { return planes_[plane & 3][offset]; }
-  void setPlaneByte(int plane, uint16_t offset, uint8_t value) { planes_[plane & 3][offset] = value; }
+  void setPlaneByte(int plane, uint16_t offset, uint8_t value) {
+    planes_[plane & 3][offset] = value;
+  }
   const std::array<uint8_t, kPlaneBytes>& plane(int k) const { return planes_[k & 3]; }
   // The bytes of one plane for block stores that a single-plane write in the resting state
   // would make byte by byte (picture decoders); kPlaneBytes long.
@@ -114,13 +122,16 @@ class PlanarDisplay {
     const uint32_t offset = static_cast<uint32_t>(y * kBytesPerRow + x / 8);
     const int bit = 7 - (x % 8);
     uint8_t colour = 0;
-    for (int k = 0; k < 4; ++k) colour |= static_cast<uint8_t>(((planes_[k][offset] >> bit) & 1) << k);
+    for (int k = 0; k < kPlaneCount; ++k)
+      colour |= static_cast<uint8_t>(((planes_[k][offset] >> bit) & 1) << k);
     return colour;
   }
 
   // Attribute controller: 16 palette registers, the border (overscan) colour, the colour
   // select register and the paging mode (16 pages of 16 DAC entries when set).
-  void setPaletteRegister(int index, uint8_t value) { paletteRegisters_[index & 15] = value & 0x3F; }
+  void setPaletteRegister(int index, uint8_t value) {
+    paletteRegisters_[index & 15] = value & 0x3F;
+  }
   uint8_t paletteRegister(int index) const { return paletteRegisters_[index & 15]; }
   void setBorder(uint8_t value) { border_ = value; }
   uint8_t border() const { return border_; }
@@ -161,16 +172,20 @@ class PlanarDisplay {
   }
   uint8_t apply(uint8_t value, uint8_t latch) const {
     switch (function_) {
-      case RasterOp::And: return value & latch;
-      case RasterOp::Or: return value | latch;
-      case RasterOp::Xor: return value ^ latch;
-      default: return value;
+      case RasterOp::And:
+        return value & latch;
+      case RasterOp::Or:
+        return value | latch;
+      case RasterOp::Xor:
+        return value ^ latch;
+      default:
+        return value;
     }
   }
 
-  std::array<std::array<uint8_t, kPlaneBytes>, 4> planes_{};
-  std::array<uint8_t, 4> latch_{};
-  uint8_t mapMask_ = 0x0F;
+  std::array<std::array<uint8_t, kPlaneBytes>, kPlaneCount> planes_{};
+  std::array<uint8_t, kPlaneCount> latch_{};
+  uint8_t mapMask_ = kAllPlanes;
   uint8_t setReset_ = 0;
   uint8_t enableSetReset_ = 0;
   uint8_t colorCompare_ = 0;
@@ -179,7 +194,7 @@ class PlanarDisplay {
   uint8_t readMap_ = 0;
   uint8_t writeMode_ = 0;
   uint8_t readMode_ = 0;
-  uint8_t colorDontCare_ = 0x0F;
+  uint8_t colorDontCare_ = kAllPlanes;
   uint8_t bitMask_ = 0xFF;
 
   std::array<uint8_t, 16> paletteRegisters_{};

@@ -18,7 +18,9 @@ struct Rgb {
 };
 
 // 6-bit component to 8 bits, so that 63 becomes 255.
-inline uint8_t scale6To8(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+inline uint8_t scale6To8(uint8_t v) {
+  return static_cast<uint8_t>((v << 2) | (v >> 4));
+}
 
 // Colour of one EGA palette value (bits 0..2 blue, green, red at 2/3, bits 3..5 at 1/3).
 Rgb egaColour(uint8_t value);

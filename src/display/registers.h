@@ -16,7 +16,9 @@ void setReplaceFunction(Projector& p);
 void enterLatchedCopy(Projector& p, uint16_t offset);
 // Back to write mode 0, read mode 0, all planes, one read at `offset`, bit mask 0xFF.
 void leaveLatchedCopy(Projector& p, uint16_t offset);
-inline uint8_t planeMaskOf(uint8_t plane) { return static_cast<uint8_t>(plane < 3 ? 1u << plane : 8u); }
+inline uint8_t planeMaskOf(uint8_t plane) {
+  return static_cast<uint8_t>(plane < 3 ? 1u << plane : 8u);
+}
 // Returns at the start of the next vertical retrace.
 void waitForRetraceStart(Projector& p);
 // Sets a video mode: 0x12 or 0x10 clear the planar display and put it in its resting state;

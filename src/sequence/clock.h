@@ -20,8 +20,7 @@ inline uint64_t biosTicksAt(uint64_t micros) {
 }
 // The first microsecond at which the BIOS tick count has reached `tick`.
 inline uint64_t microsOfBiosTick(uint64_t tick) {
-  const WideUnsigned numerator =
-      static_cast<WideUnsigned>(tick) * kTimerTicksPerBiosTick * 1000000;
+  const WideUnsigned numerator = static_cast<WideUnsigned>(tick) * kTimerTicksPerBiosTick * 1000000;
   return static_cast<uint64_t>((numerator + kTimerHz - 1) / kTimerHz);
 }
 

@@ -172,6 +172,13 @@ bool parseEntry(Projector& p) {
   return true;
 }
 
+// Puts the moving object's saved background, the picture it was drawn over, back on the page.
+void presentShownBackground(Projector& p) {
+  SequenceHeader h = p.header();
+  presentStaged(p, stageArea(p, h.savedBackgroundArea(), h.shownRectLeft(), h.shownRectTop(),
+                             h.shownRectWidthBytes(), h.shownRectHeight()));
+}
+
 struct PictureStep {
   bool useMask = true;     // the effect step leaves masks out
   bool companion = false;  // drawn together with the picture before it
@@ -218,9 +225,7 @@ PictureResult drawPicture(Projector& p, uint16_t target, PictureStep step) {
 
   // An unmasked companion repairs nothing behind it, so the picture it accompanies, held in
   // savedBackgroundArea, would never reach the screen: show that first.
-  if (step.companion && !result.masked && h.shownRectValid() == 1)
-    presentStaged(p, stageArea(p, h.savedBackgroundArea(), h.shownRectLeft(), h.shownRectTop(),
-                               h.shownRectWidthBytes(), h.shownRectHeight()));
+  if (step.companion && !result.masked && h.shownRectValid() == 1) presentShownBackground(p);
 
   h.setDecodeTarget(h.objectArea());
   presentStaged(
@@ -231,16 +236,16 @@ PictureResult drawPicture(Projector& p, uint16_t target, PictureStep step) {
   }
   h.setNewRectValid(0);
   if (h.frameKind() == frame_kind::kPictureOverlapping) {
-    h.setNewRectSize(static_cast<uint16_t>(h.objWidthBytes() * h.objHeight()));
+    h.setNewRectSize(areaBytesOf(h.objWidthBytes(), h.objHeight()));
     if (h.newRectSize() >= kLargeKind1PlaneBytes) h.setShownRectValid(0);
   }
   return result;
 }
 
 void deriveNewRect(SequenceHeader& h) {
-  h.setNewRectRight(static_cast<uint16_t>(h.objLeft() + 8 * h.objWidthBytes() - 1));
-  h.setNewRectBottom(static_cast<uint16_t>(h.objTop() + h.objHeight() - 1));
-  h.setNewRectSize(static_cast<uint16_t>(h.objHeight() * h.objWidthBytes()));
+  h.setNewRectRight(rightEdgeOf(h.objLeft(), h.objWidthBytes()));
+  h.setNewRectBottom(bottomEdgeOf(h.objTop(), h.objHeight()));
+  h.setNewRectSize(areaBytesOf(h.objWidthBytes(), h.objHeight()));
 }
 
 void takeCompanion(Projector& p) {
@@ -291,10 +296,9 @@ void playOverlappingPicture(Projector& p) {
     h.setNewRectValid(0);
     return;
   }
-  h.setNewRectRight(static_cast<uint16_t>(h.objLeft() + 8 * h.objWidthBytes() - 1));
-  h.setNewRectBottom(static_cast<uint16_t>(h.objTop() + h.objHeight() - 1));
-  if (h.newRectRight() < h.shownRectLeft() || h.objLeft() > h.shownRectRight() ||
-      h.newRectBottom() < h.shownRectTop() || h.objTop() > h.shownRectBottom()) {
+  h.setNewRectRight(rightEdgeOf(h.objLeft(), h.objWidthBytes()));
+  h.setNewRectBottom(bottomEdgeOf(h.objTop(), h.objHeight()));
+  if (objectMissesShown(p)) {
     h.setNewRectValid(0);
     return;
   }
@@ -327,21 +331,14 @@ void playMovingObject(Projector& p) {
   const PictureResult drawn = drawPicture(p, h.objectArea(), {});
   if (!drawn.drawn) {
     if (h.shownRectValid() == 1) {
-      presentStaged(p, stageArea(p, h.savedBackgroundArea(), h.shownRectLeft(), h.shownRectTop(),
-                                 h.shownRectWidthBytes(), h.shownRectHeight()));
+      presentShownBackground(p);
       h.setShownRectValid(0);
     }
     return;
   }
   if (h.nextFrameKind() != frame_kind::kCompanion) return;
   // Without a mask nothing filled the new record in this frame; the move needs it whole.
-  if (!drawn.masked) {
-    h.setNewRectLeft(h.objLeft());
-    h.setNewRectTop(h.objTop());
-    h.setNewRectWidthBytes(h.objWidthBytes());
-    h.setNewRectHeight(h.objHeight());
-    deriveNewRect(h);
-  }
+  if (!drawn.masked) setNewRectFromObject(p);
   finishMove(p);
   stashNewBackground(p);
   commitObjectImage(p);
@@ -366,13 +363,7 @@ bool restoreRegionStep(Projector& p, bool& regionRestored) {
   h.setStashBackgroundArea(h.savedRegionOffset());
   // The stash record is the whole rectangle the region was saved from, so the shown record
   // it becomes describes what the restored background really holds.
-  h.setStashRectLeft(h.objLeft());
-  h.setStashRectTop(h.objTop());
-  h.setStashRectWidthBytes(h.objWidthBytes());
-  h.setStashRectHeight(h.objHeight());
-  h.setStashRectRight(static_cast<uint16_t>(h.objLeft() + 8 * h.objWidthBytes() - 1));
-  h.setStashRectBottom(static_cast<uint16_t>(h.objTop() + h.objHeight() - 1));
-  h.setStashRectSize(static_cast<uint16_t>(h.objWidthBytes() * h.objHeight()));
+  setStashRectFromObject(p);
   restoreStashedBackground(p);
   regionRestored = true;
   h.setSavedRegionOffset(0);
@@ -582,8 +573,8 @@ bool placeObject(Projector& p) {
     h.setObjCropped(1);
   }
 
-  h.setObjRight(static_cast<uint16_t>(h.objLeft() + 8 * h.objWidthBytes() - 1));
-  h.setObjBottom(static_cast<uint16_t>(h.objTop() + h.objHeight() - 1));
+  h.setObjRight(rightEdgeOf(h.objLeft(), h.objWidthBytes()));
+  h.setObjBottom(bottomEdgeOf(h.objTop(), h.objHeight()));
 
   if (h.objLeft() >= h.clipRight() || h.objRight() < h.clipLeft() || h.objTop() >= h.clipBottom() ||
       h.objBottom() <= h.clipTop())

@@ -34,21 +34,27 @@ class SequenceHeader {
  public:
   explicit SequenceHeader(Bank& bank) : bank_(&bank) {}
 
-#define HEADER_FIELD(name, Name, offset, type)                                         \
-  type name() const { return static_cast<type>(read<sizeof(type)>(offset)); }         \
-  void set##Name(type value) {                                                          \
-    write<sizeof(type)>(offset, static_cast<uint16_t>(value));                          \
+#define HEADER_FIELD(name, Name, offset, type)                 \
+  type name() const {                                          \
+    return static_cast<type>(read<sizeof(type)>(offset));      \
+  }                                                            \
+  void set##Name(type value) {                                 \
+    write<sizeof(type)>(offset, static_cast<uint16_t>(value)); \
   }
-#define HEADER_BLOCK(name, Name, offset, length)                                         \
-  std::span<uint8_t, length> name() { return std::span<uint8_t, length>(bank_->data() + offset, length); } \
-  std::span<const uint8_t, length> name() const {                                     \
-    return std::span<const uint8_t, length>(bank_->data() + offset, length);           \
+#define HEADER_BLOCK(name, Name, offset, length)                             \
+  std::span<uint8_t, length> name() {                                        \
+    return std::span<uint8_t, length>(bank_->data() + offset, length);       \
+  }                                                                          \
+  std::span<const uint8_t, length> name() const {                            \
+    return std::span<const uint8_t, length>(bank_->data() + offset, length); \
   }
 #include "sequence/header_fields.def"
 #undef HEADER_FIELD
 #undef HEADER_BLOCK
 
-  Bank& bank() const { return *bank_; }
+  Bank& bank() const {
+    return *bank_;
+  }
 
  private:
   template <std::size_t Width>

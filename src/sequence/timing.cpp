@@ -4,7 +4,9 @@
 
 namespace projector {
 
-uint64_t biosTickCount(Projector& p) { return biosTicksAt(p.now()); }
+uint64_t biosTickCount(Projector& p) {
+  return biosTicksAt(p.now());
+}
 
 void waitTicks(Projector& p, uint16_t n) {
   if (p.delays.speedSetting == 1) return;
@@ -20,8 +22,8 @@ uint64_t delayUnitsMicros(Projector& p, uint16_t n) {
   const uint64_t units = n == 0 ? 1 : n;
   const uint64_t blocksPerTick = p.delays.calibratedCount == 0 ? 3535 : p.delays.calibratedCount;
   // units * loops passes of the empty loop; one tick holds 32 * blocksPerTick passes.
-  const WideUnsigned numerator = static_cast<WideUnsigned>(units) * loops *
-                                      kTimerTicksPerBiosTick * 1000000;
+  const WideUnsigned numerator =
+      static_cast<WideUnsigned>(units) * loops * kTimerTicksPerBiosTick * 1000000;
   const WideUnsigned denominator = static_cast<WideUnsigned>(32) * blocksPerTick * kTimerHz;
   return static_cast<uint64_t>(numerator / denominator);
 }
@@ -35,8 +37,9 @@ void delayUnits(Projector& p, uint16_t n) {
   // After other work (a decode, a pause) the chain starts again from the present.
   constexpr uint64_t kChainSlackMicros = 2000;
   const uint64_t now = p.now();
-  const uint64_t base =
-      (p.delayDeadline <= now && now - p.delayDeadline <= kChainSlackMicros) ? p.delayDeadline : now;
+  const uint64_t base = (p.delayDeadline <= now && now - p.delayDeadline <= kChainSlackMicros)
+                            ? p.delayDeadline
+                            : now;
   p.delayDeadline = base + length;
   p.host.clock->sleepUntilMicros(p.delayDeadline);
 }

@@ -57,7 +57,8 @@ FileStatus MemoryFileSystem::close(int) {
   return {};
 }
 
-TestProjector::TestProjector(HeadlessSettings settings, DisplayKind kind) : host(std::move(settings)) {
+TestProjector::TestProjector(HeadlessSettings settings, DisplayKind kind)
+    : host(std::move(settings)) {
   HostServices services{&host, &host, &host, &speaker, &files, &host};
   projector = std::make_unique<Projector>(services, kind);
 }
