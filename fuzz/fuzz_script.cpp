@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (scriptLength > kScriptAreaBytes) return 0;
   HeadlessSettings settings;
   settings.keys = {{30000, {0x4E, '+'}}, {90000, {0x01, 0x1B}}};
-  fuzzing::MachineSlot machine({.maxTicks = 100, .maxPolls = 400, .maxEffectSteps = 64}, settings);
+  fuzzing::MachineSlot machine({.maxTicks = 100, .maxPolls = 800, .maxEffectSteps = 64}, settings);
   const std::vector<uint8_t> file(data + 2 + scriptLength, data + size);
   for (const char* name : {"C:A.SEQ", "C:B.SEQ", "C:CRED.SEQ", "C:ZEP00.SEQ", "C:A.SHW"})
     machine->files.files[name] = file;

@@ -20,31 +20,56 @@ namespace projector::fuzzing {
 
 struct RunBounds {
   uint64_t maxTicks = 2000;       // virtual BIOS ticks
-  uint32_t maxPolls = 2000;       // keyboard polls: frames plus records
+  uint32_t maxPolls = 2000;       // keyboard polls, clock waits and records
   uint32_t maxEffectSteps = 160;  // zoom-box steps, 16 a zoom box
 };
 
-// Every frame of a play and every show-script record polls the keyboard once. The effects take
-// no virtual time under the accelerator (and a zoom box inverts up to a third of a million
-// pixels, and a file can hold thousands of them), so virtual time alone does not bound a run of
-// a damaged file. This budget does: once the polls or the effect steps are spent, the next
-// poll ends the run as a host that will deliver no more keys ends it. Ending it at a poll, not
-// inside an effect, leaves the display at rest.
+// Every frame of a play and every show-script record polls the keyboard once, and without the
+// accelerator every frame also waits on the clock. The effects take no virtual time under the
+// accelerator (and a zoom box inverts up to a third of a million pixels, and a file can hold
+// thousands of them), so virtual time alone does not bound a run of a damaged file. This
+// budget does: once the polls (keyboard polls, clock waits, records) or the effect steps are
+// spent, the next poll ends the run as a host that will deliver no more keys ends it. Ending it
+// at a poll, not inside an effect, leaves the display at rest. Without the keyboard (K=0) and
+// with the accelerator on nothing polls in a play, so a run that goes on past twice the effect
+// steps ends inside the effect.
 class WorkBudget {
  public:
   explicit WorkBudget(const RunBounds& bounds)
-      : polls_(bounds.maxPolls), effectSteps_(bounds.maxEffectSteps) {}
+      : polls_(bounds.maxPolls),
+        effectSteps_(2 * bounds.maxEffectSteps),
+        softEffectSteps_(bounds.maxEffectSteps) {}
   void poll() {
-    if (polls_ == 0 || effectSteps_ == 0) throw QuitRequest{};
+    if (polls_ == 0 || effectSteps_ <= softEffectSteps_) throw QuitRequest{};
     --polls_;
   }
   void effectStep() {
-    if (effectSteps_ > 0) --effectSteps_;
+    if (effectSteps_ == 0) throw QuitRequest{};
+    --effectSteps_;
   }
 
  private:
   uint32_t polls_;
   uint32_t effectSteps_;
+  uint32_t softEffectSteps_;
+};
+
+class BudgetClock : public Clock {
+ public:
+  BudgetClock(Clock& inner, WorkBudget& budget) : inner_(inner), budget_(budget) {}
+  uint64_t nowMicros() override { return inner_.nowMicros(); }
+  void sleepUntilMicros(uint64_t deadline) override {
+    budget_.poll();
+    inner_.sleepUntilMicros(deadline);
+  }
+  void chargeWork(uint64_t micros) override {
+    budget_.poll();
+    inner_.chargeWork(micros);
+  }
+
+ private:
+  Clock& inner_;
+  WorkBudget& budget_;
 };
 
 class BudgetKeyboard : public Keyboard {
@@ -94,11 +119,13 @@ struct Machine {
   Machine(HeadlessSettings settings, const RunBounds& bounds, DisplayKind kind)
       : host(std::move(settings)),
         budget(bounds),
+        clock(host, budget),
         keyboard(host, budget),
         display(host, budget),
-        p(HostServices{&host, &keyboard, &display, &speaker, &files, &host}, kind) {}
+        p(HostServices{&clock, &keyboard, &display, &speaker, &files, &host}, kind) {}
   HeadlessHost host;
   WorkBudget budget;
+  BudgetClock clock;
   BudgetKeyboard keyboard;
   BudgetDisplay display;
   SpeakerRecorder speaker;
