@@ -24,8 +24,8 @@ using Entry = std::array<uint8_t, kFrameEntryBytes>;
 constexpr uint8_t kNoShift = 0x50;
 constexpr uint8_t kNormalTempo = 0x80;
 constexpr uint8_t kShortestTempoDelay = 10;
-constexpr int kRightmostX = 639;
-constexpr uint16_t kScreenWidthPixels = 640;
+constexpr int kRightmostX = kScreenWidth - 1;
+constexpr auto kScreenWidthPixels = static_cast<uint16_t>(kScreenWidth);
 constexpr uint16_t kLargeKind1PlaneBytes = 8588;
 constexpr uint16_t kBufferPlaneBytes = static_cast<uint16_t>(ScreenBuffer::kPlaneBytes);
 
