@@ -107,7 +107,7 @@ uint16_t signedMax0(int value) {
   return static_cast<uint16_t>(value > 0 ? value : 0);
 }
 
-// Runs one strip through RestoreShownStrip with its fields set.
+// Sets the strip fields and restores that strip, unless it is empty.
 void strip(Projector& p, uint16_t firstRow, int rows, uint16_t firstByte, int bytes) {
   SequenceHeader h = p.header();
   h.setStripFirstRow(firstRow);
