@@ -114,7 +114,8 @@ std::vector<NamedValue> frameFieldsOf(const FrameEntryBytes& e) {
       break;
   }
   std::string raw;
-  for (int i = 1; i < 8; ++i) raw += (i > 1 ? " " : "") + hex(e[i], 2);
+  for (int i = kKind + 1; i < kFrameEntryBytes; ++i)
+    raw += (i > kKind + 1 ? " " : "") + hex(e[i], 2);
   return {text("bytes", raw)};
 }
 
@@ -129,7 +130,7 @@ void addFrames(const SequenceHeader& h, SequenceReport& report) {
     FrameReport frame;
     frame.number = n;
     frame.offset = frameEntryOffset(h, static_cast<uint16_t>(n));
-    frame.kind = (*entry)[0];
+    frame.kind = (*entry)[frame_entry_at::kKind];
     frame.kindName = std::string(frameKindName(frame.kind));
     frame.fields = frameFieldsOf(*entry);
     report.frames.push_back(std::move(frame));
