@@ -309,8 +309,6 @@ void playMovingObject(Projector& p) {
   restoreStashedBackground(p);
 }
 
-bool prepareEffectStep(Projector& p, bool& regionRestored);
-
 bool restoreRegionStep(Projector& p, bool& regionRestored) {
   SequenceHeader h = p.header();
   if (h.savedRegionOffset() == 0) return true;
@@ -567,10 +565,6 @@ bool placeObject(Projector& p) {
   return true;
 }
 
-bool drawFramePicture(Projector& p, uint16_t targetArea) {
-  return drawPicture(p, targetArea, {}).drawn;
-}
-
 void playFrame(Projector& p) {
   SequenceHeader h = p.header();
   switch (h.frameKind()) {
@@ -607,11 +601,6 @@ void playFrame(Projector& p) {
   }
 }
 
-bool prepareEffect(Projector& p) {
-  bool regionRestored = false;
-  return prepareEffectStep(p, regionRestored);
-}
-
 void saveRegion(Projector& p) {
   SequenceHeader h = p.header();
   const uint32_t planeSize = h.imagePlaneSize();
@@ -620,11 +609,6 @@ void saveRegion(Projector& p) {
   h.setSavedRegionOffset(static_cast<uint16_t>(kBufferPlaneBytes - planeSize - 1));
   h.setSavedRegionFrame(h.currentFrame());
   grabScreenRect(p, h.savedRegionOffset());
-}
-
-bool restoreRegion(Projector& p) {
-  bool regionRestored = false;
-  return restoreRegionStep(p, regionRestored);
 }
 
 }  // namespace projector
