@@ -30,6 +30,20 @@ void copyInPlane(ScreenBuffer& buffer, int plane, uint32_t from, uint32_t to, ui
   std::memmove(base + to, base + from, n);
 }
 
+// Rows of equal length between two places of the ScreenBuffer, whose rows have their own
+// pitches; the same in every plane.
+struct RowCopy {
+  uint32_t from, fromPitch;
+  uint32_t to, toPitch;
+  uint32_t rows, bytes;
+};
+
+void copyRows(ScreenBuffer& buffer, const RowCopy& c) {
+  for (int k = 0; k < PlanarDisplay::kPlaneCount; ++k)
+    for (uint32_t r = 0; r < c.rows; ++r)
+      copyInPlane(buffer, k, c.from + r * c.fromPitch, c.to + r * c.toPitch, c.bytes);
+}
+
 void copyArea(Projector& p, uint16_t from, uint16_t to, uint16_t bytesPerPlane) {
   for (int k = 0; k < PlanarDisplay::kPlaneCount; ++k)
     copyInPlane(p.screenBuffer, k, from, to, bytesPerPlane);
@@ -93,6 +107,19 @@ void stageRow(Projector& p, int plane, uint32_t source, uint16_t stagingOffset, 
     p.video.setPlaneByte(plane, static_cast<uint16_t>(stagingOffset + i), i < inside ? from[i] : 0);
 }
 
+// Rows of a ScreenBuffer picture into the staging rows, plane by plane as the map mask selects
+// each; all planes are enabled again afterwards.
+void stageRows(Projector& p, uint32_t source, uint32_t sourcePitch, uint32_t stagingOffset,
+               uint32_t rows, uint32_t n) {
+  for (uint8_t k = 0; k < PlanarDisplay::kPlaneCount; ++k) {
+    setWritePlanes(p, planeMaskOf(k));
+    for (uint32_t r = 0; r < rows; ++r)
+      stageRow(p, k, source + r * sourcePitch,
+               static_cast<uint16_t>(stagingOffset + r * kBytesPerRow), n);
+  }
+  setWritePlanes(p, PlanarDisplay::kAllPlanes);
+}
+
 // Latched copy of one staged row to the visible page: each byte moves all four planes.
 void copyStagedRow(Projector& p, uint16_t stagingOffset, uint32_t screenRow, uint32_t column,
                    uint32_t n) {
@@ -107,7 +134,7 @@ uint16_t signedMax0(int value) {
   return static_cast<uint16_t>(value > 0 ? value : 0);
 }
 
-// Runs one strip through RestoreShownStrip with its fields set.
+// Sets the strip fields and restores that strip, unless it is empty.
 void strip(Projector& p, uint16_t firstRow, int rows, uint16_t firstByte, int bytes) {
   SequenceHeader h = p.header();
   h.setStripFirstRow(firstRow);
@@ -165,13 +192,7 @@ StagedRect stageArea(Projector& p, uint16_t sourceArea, uint16_t x, uint16_t y, 
                      uint16_t rows) {
   const uint32_t n = std::min<uint32_t>(widthBytes, kBytesPerRow);
   const uint32_t stagedRows = std::min<uint32_t>(rows, kStagingRows);
-  for (uint8_t k = 0; k < PlanarDisplay::kPlaneCount; ++k) {
-    setWritePlanes(p, planeMaskOf(k));
-    for (uint32_t r = 0; r < stagedRows; ++r)
-      stageRow(p, k, sourceArea + r * widthBytes,
-               static_cast<uint16_t>(PlanarDisplay::kStagingStart + r * kBytesPerRow), n);
-  }
-  setWritePlanes(p, PlanarDisplay::kAllPlanes);
+  stageRows(p, sourceArea, widthBytes, PlanarDisplay::kStagingStart, stagedRows, n);
   return {static_cast<uint16_t>(y * kBytesPerRow + x / 8), static_cast<uint16_t>(n),
           static_cast<uint16_t>(stagedRows)};
 }
@@ -217,10 +238,12 @@ void cropImage(Projector& p, uint16_t area) {
   const uint32_t rows = h.objHeight();
   const uint32_t skipRows = h.cropRows();
   const uint32_t skipBytes = h.cropBytes();
-  for (int k = 0; k < PlanarDisplay::kPlaneCount; ++k)
-    for (uint32_t r = 0; r < rows; ++r)
-      copyInPlane(p.screenBuffer, k, area + (skipRows + r) * imageWidth + skipBytes,
-                  area + r * width, width);
+  copyRows(p.screenBuffer, {.from = area + skipRows * imageWidth + skipBytes,
+                            .fromPitch = imageWidth,
+                            .to = area,
+                            .toPitch = width,
+                            .rows = rows,
+                            .bytes = width});
 }
 
 void composeMasked(Projector& p) {
@@ -339,14 +362,8 @@ void restoreShownStrip(Projector& p) {
   const uint32_t staged = columnsThatFit(firstByte, h.stripBytes());
   const uint32_t saved = h.savedBackgroundArea();
 
-  for (uint8_t k = 0; k < PlanarDisplay::kPlaneCount; ++k) {
-    setWritePlanes(p, planeMaskOf(k));
-    for (uint32_t r = 0; r < rows; ++r)
-      stageRow(p, k, saved + (firstRow + r) * width + firstByte,
-               static_cast<uint16_t>(PlanarDisplay::kStagingStart + r * kBytesPerRow + firstByte),
-               staged);
-  }
-  setWritePlanes(p, PlanarDisplay::kAllPlanes);
+  stageRows(p, saved + firstRow * width + firstByte, width,
+            PlanarDisplay::kStagingStart + firstByte, rows, staged);
 
   const uint32_t n = std::min(staged, columnsThatFit(left + firstByte, staged));
   const auto pageRows = static_cast<uint32_t>(visibleRows(p.displayKind));
@@ -374,10 +391,12 @@ void copyOverlapBackground(Projector& p) {
   const uint32_t targetRow = signedMax0(static_cast<int>(h.shownRectTop()) - h.objTop());
   const uint32_t targetByte = signedMax0(static_cast<int>(h.shownRectLeft()) - h.objLeft()) / 8u;
   const uint32_t target = h.newBackgroundArea() + targetRow * objectWidth + targetByte;
-  for (int k = 0; k < PlanarDisplay::kPlaneCount; ++k)
-    for (uint32_t r = 0; r < static_cast<uint32_t>(rows); ++r)
-      copyInPlane(p.screenBuffer, k, source + r * shownWidth, target + r * objectWidth,
-                  static_cast<uint32_t>(bytes));
+  copyRows(p.screenBuffer, {.from = source,
+                            .fromPitch = shownWidth,
+                            .to = target,
+                            .toPitch = objectWidth,
+                            .rows = static_cast<uint32_t>(rows),
+                            .bytes = static_cast<uint32_t>(bytes)});
 }
 
 void prepareMove(Projector& p) {

@@ -3,27 +3,29 @@
 
 #include <cstdint>
 
+#include "display/planar_display.h"
+
 namespace projector {
 
 struct Projector;
 
 struct PixelAddress {
-  uint16_t rowOffset;   // y * 80
+  uint16_t rowOffset;   // y * kBytesPerRow
   uint16_t byteColumn;  // x / 8
   uint8_t bitIndex;     // x % 8 (0 = leftmost, bit 7 of the byte)
-  uint16_t byteOffset;  // y * 80 + x / 8
+  uint16_t byteOffset;  // rowOffset + byteColumn
 };
 
 inline PixelAddress pixelAddress(uint16_t x, uint16_t y) {
-  const auto row = static_cast<uint16_t>(y * 80);
+  const auto row = static_cast<uint16_t>(y * kBytesPerRow);
   const auto column = static_cast<uint16_t>(x / 8);
   return {row, column, static_cast<uint8_t>(x % 8), static_cast<uint16_t>(row + column)};
 }
 inline uint16_t nextRow(uint16_t rowOffset) {
-  return static_cast<uint16_t>(rowOffset + 80);
+  return static_cast<uint16_t>(rowOffset + kBytesPerRow);
 }
 inline uint16_t previousRow(uint16_t rowOffset) {
-  return static_cast<uint16_t>(rowOffset - 80);
+  return static_cast<uint16_t>(rowOffset - kBytesPerRow);
 }
 
 // Sets pixel (x, y) of the visible page to a colour index, leaving the byte's other pixels.

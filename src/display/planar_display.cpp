@@ -24,12 +24,7 @@ void PlanarDisplay::reset() {
   paging16_ = false;
   colourPage_ = 0;
   // The default DAC: the 64 EGA colours in entries 0..63 (the rest stays black here).
-  for (int i = 0; i < 64; ++i) {
-    const auto level = [i](int high, int low) {
-      return static_cast<uint8_t>(((i >> high) & 1) * 42 + ((i >> low) & 1) * 21);
-    };
-    dac_[i] = {level(2, 5), level(1, 4), level(0, 3)};
-  }
+  for (int i = 0; i < 64; ++i) dac_[i] = egaComponents(static_cast<uint8_t>(i));
   for (int i = 64; i < 256; ++i) dac_[i] = {0, 0, 0};
   dacIndex_ = 0;
   dacComponent_ = 0;

@@ -18,6 +18,16 @@ inline int visibleRows(DisplayKind kind) {
   return kind == DisplayKind::Vga ? 480 : 350;
 }
 
+// The 6-bit red, green and blue of an EGA colour value: bits 2, 1, 0 add two thirds of red,
+// green and blue, bits 5, 4, 3 one third.
+inline std::array<uint8_t, 3> egaComponents(uint8_t value) {
+  const auto level = [value](int twoThirdsBit, int oneThirdBit) {
+    return static_cast<uint8_t>(((value >> twoThirdsBit) & 1) * 42 +
+                                ((value >> oneThirdBit) & 1) * 21);
+  };
+  return {level(2, 5), level(1, 4), level(0, 3)};
+}
+
 enum class RasterOp : uint8_t { Replace = 0, And = 1, Or = 2, Xor = 3 };
 
 class PlanarDisplay {

@@ -7,17 +7,21 @@
 
 namespace projector {
 
+namespace {
+
+Rgb rgbFrom6Bit(const std::array<uint8_t, 3>& components) {
+  return {scale6To8(components[0]), scale6To8(components[1]), scale6To8(components[2])};
+}
+
+}  // namespace
+
 Rgb egaColour(uint8_t value) {
-  const auto level = [value](int high, int low) {
-    return scale6To8(static_cast<uint8_t>(((value >> high) & 1) * 42 + ((value >> low) & 1) * 21));
-  };
-  return {level(2, 5), level(1, 4), level(0, 3)};
+  return rgbFrom6Bit(egaComponents(value));
 }
 
 Rgb colourOf(const PlanarDisplay& display, DisplayKind kind, uint8_t colourIndex) {
   if (kind == DisplayKind::Ega) return egaColour(display.paletteRegister(colourIndex));
-  const auto& entry = display.dacEntry(display.dacIndexOf(colourIndex));
-  return {scale6To8(entry[0]), scale6To8(entry[1]), scale6To8(entry[2])};
+  return rgbFrom6Bit(display.dacEntry(display.dacIndexOf(colourIndex)));
 }
 
 std::vector<uint8_t> visibleIndices(const PlanarDisplay& display, DisplayKind kind) {

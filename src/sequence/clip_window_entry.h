@@ -29,8 +29,6 @@ inline constexpr uint8_t kBothHigh = 3;
 inline constexpr uint16_t kRowHigh = 256;
 }  // namespace clip_entry
 
-using FrameEntryBytes = std::array<uint8_t, kFrameEntryBytes>;
-
 // Only the values 1, 2 and 3 of the high-bits byte add 256; any other value adds nothing.
 inline ClipWindow decodeClipWindow(const FrameEntryBytes& entry) {
   using namespace clip_entry;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "sequence/default_work_areas.h"
+
 namespace projector {
 namespace {
 
@@ -51,11 +53,11 @@ void writeDefaultImage(Bank& bank) {
   copyInto(h.dissolvePatterns10(), kDissolve10);
   copyInto(h.dissolvePatterns8(), kDissolve8);
   copyInto(h.dissolvePatterns4(), kDissolve4);
-  h.setObjectArea(0x0000);
-  h.setMaskArea(0x1E00);
-  h.setNewBackgroundArea(0x3C00);
-  h.setSavedBackgroundArea(0x5A00);
-  h.setStashBackgroundArea(0x7800);
+  h.setObjectArea(default_work_area::kObject);
+  h.setMaskArea(default_work_area::kMask);
+  h.setNewBackgroundArea(default_work_area::kNewBackground);
+  h.setSavedBackgroundArea(default_work_area::kSavedBackground);
+  h.setStashBackgroundArea(default_work_area::kStashBackground);
   h.setScreenBottom(479);
   h.setScreenHeight(480);
   h.setScreenHeightPlus1(481);

@@ -10,6 +10,7 @@
 namespace projector {
 
 inline constexpr uint16_t kFrameEntryBytes = 8;
+using FrameEntryBytes = std::array<uint8_t, kFrameEntryBytes>;
 
 namespace frame_kind {
 inline constexpr uint8_t kClipWindow = 0x00;
@@ -32,6 +33,27 @@ inline constexpr uint8_t kClipWindowNoZoom = 0x24;
 inline constexpr uint8_t kLabel = 0x25;
 }  // namespace frame_kind
 
+// Where the fields lie in an entry, byte 0 being the kind (the clip-window layout has its own
+// header). Words are little-endian.
+namespace frame_entry_at {
+inline constexpr int kKind = 0;
+inline constexpr int kImageIndex = 1;  // word: picture and palette entries
+inline constexpr int kImageX = 3;      // word
+inline constexpr int kImageY = 5;
+inline constexpr int kShift = 6;
+inline constexpr int kDelay = 7;  // picture, pause, wait and palette entries
+inline constexpr int kSoundKind = 1;
+inline constexpr int kSoundArg1 = 2;  // word
+inline constexpr int kSoundArg2 = 4;  // word
+inline constexpr int kSoundArg3 = 6;  // word
+inline constexpr int kLabelText = 1;  // the seven bytes to the end of the entry
+}  // namespace frame_entry_at
+
+inline uint16_t frameEntryWord(const FrameEntryBytes& entry, int at) {
+  return static_cast<uint16_t>(entry[static_cast<std::size_t>(at)] |
+                               (entry[static_cast<std::size_t>(at) + 1] << 8));
+}
+
 // Offset of entry n in the bank (n = 0 counts as 1), computed in 16 bits as the format does.
 inline uint16_t frameEntryOffset(const SequenceHeader& header, uint16_t n) {
   const uint16_t index = n == 0 ? 0 : static_cast<uint16_t>(n - 1);
@@ -49,11 +71,10 @@ inline bool frameEntryInTable(const SequenceHeader& header, uint16_t n) {
          header.bank().holds(start, kFrameEntryBytes);
 }
 
-inline std::optional<std::array<uint8_t, kFrameEntryBytes>> readFrameEntry(
-    const SequenceHeader& header, uint16_t n) {
+inline std::optional<FrameEntryBytes> readFrameEntry(const SequenceHeader& header, uint16_t n) {
   const uint32_t start = frameEntryOffset(header, n);
   if (!header.bank().holds(start, kFrameEntryBytes)) return std::nullopt;
-  std::array<uint8_t, kFrameEntryBytes> entry{};
+  FrameEntryBytes entry{};
   for (uint16_t i = 0; i < kFrameEntryBytes; ++i) entry[i] = header.bank().byte(start + i);
   return entry;
 }

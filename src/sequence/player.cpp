@@ -9,7 +9,9 @@
 #include "display/transitions.h"
 #include "interaction/key_check.h"
 #include "script/sequence_variables.h"
+#include "sequence/clip_window_entry.h"
 #include "sequence/frame_entry.h"
+#include "sequence/frame_kind_names.h"
 #include "sequence/image_record.h"
 #include "sequence/pauses.h"
 #include "sequence/timing.h"
@@ -19,42 +21,13 @@
 namespace projector {
 namespace {
 
-using Entry = std::array<uint8_t, kFrameEntryBytes>;
-
 constexpr uint8_t kNoShift = 0x50;
 constexpr uint8_t kNormalTempo = 0x80;
 constexpr uint8_t kShortestTempoDelay = 10;
-constexpr int kRightmostX = 639;
-constexpr uint16_t kScreenWidthPixels = 640;
+constexpr int kRightmostX = kScreenWidth - 1;
+constexpr auto kScreenWidthPixels = static_cast<uint16_t>(kScreenWidth);
 constexpr uint16_t kLargeKind1PlaneBytes = 8588;
 constexpr uint16_t kBufferPlaneBytes = static_cast<uint16_t>(ScreenBuffer::kPlaneBytes);
-
-// Clip-window entry: top and bottom are 9 bits, their high bits in byte 7.
-constexpr uint8_t kClipTopHigh = 1;
-constexpr uint8_t kClipBottomHigh = 2;
-constexpr uint8_t kClipBothHigh = 3;
-
-uint16_t entryWord(const Entry& e, int at) {
-  return static_cast<uint16_t>(e[at] | (e[at + 1] << 8));
-}
-
-bool isPictureKind(uint8_t kind) {
-  using namespace frame_kind;
-  switch (kind) {
-    case kClipWindow:
-    case kPause:
-    case kPalette:
-    case kWait:
-    case kSound:
-    case kNothing21:
-    case kNothing22:
-    case kClipWindowNoZoom:
-    case kLabel:
-      return false;
-    default:
-      return true;
-  }
-}
 
 uint8_t shiftCodeOf(uint8_t shiftByte) {
   if (shiftByte & 0x80) return shiftByte & 0x7F;
@@ -69,19 +42,7 @@ uint8_t nextKindAfter(const SequenceHeader& h, uint16_t n) {
   const auto next = static_cast<uint16_t>(current + 1);
   if (!frameEntryInTable(h, next)) return 0;
   const auto entry = readFrameEntry(h, next);
-  return entry ? (*entry)[0] : 0;
-}
-
-void readClipWindow(SequenceHeader& h, const Entry& e) {
-  uint16_t top = e[5];
-  uint16_t bottom = e[6];
-  if (e[7] == kClipTopHigh || e[7] == kClipBothHigh) top = static_cast<uint16_t>(top + 256);
-  if (e[7] == kClipBottomHigh || e[7] == kClipBothHigh)
-    bottom = static_cast<uint16_t>(bottom + 256);
-  h.setClipLeft(entryWord(e, 1));
-  h.setClipRight(entryWord(e, 3));
-  h.setClipTop(top);
-  h.setClipBottom(bottom);
+  return entry ? (*entry)[frame_entry_at::kKind] : 0;
 }
 
 // Moves a picture by offsetX and offsetY, keeping it on the screen.
@@ -124,28 +85,30 @@ void applyDisplacement(Projector& p) {
   }
 }
 
-// ParseFrameEntry; false when the entry is not readable (outside the loaded bytes).
+// Reads the current frame's entry into the header; false when the entry is not readable
+// (outside the loaded bytes).
 bool parseEntry(Projector& p) {
   SequenceHeader h = p.header();
   const uint16_t n = h.currentFrame();
   const auto read = readFrameEntry(h, n);
   if (!read) return false;
-  const Entry& e = *read;
-  const uint8_t kind = e[0];
+  const FrameEntryBytes& e = *read;
+  const uint8_t kind = e[frame_entry_at::kKind];
   h.setFrameKind(kind);
 
   if (kind == frame_kind::kClipWindow && checkZoomBox(p) == ZoomDecision::Skip) return true;
   if (kind == frame_kind::kClipWindow || kind == frame_kind::kClipWindowNoZoom) {
-    readClipWindow(h, e);
+    setClipWindowInForce(h, decodeClipWindow(e));
     h.setNextFrameKind(nextKindAfter(h, n));
     return true;
   }
-  if (isPictureKind(kind)) {
-    h.setImageIndex(entryWord(e, 1));
-    h.setImageX(entryWord(e, 3));
-    h.setImageY(e[5]);
-    h.setShiftCode(shiftCodeOf(e[6]));
-    h.setFrameDelay(tempoDelay(e[7], h.tempo()));
+  using namespace frame_entry_at;
+  if (frameLayoutOf(kind) == FrameLayout::Picture) {
+    h.setImageIndex(frameEntryWord(e, kImageIndex));
+    h.setImageX(frameEntryWord(e, kImageX));
+    h.setImageY(e[kImageY]);
+    h.setShiftCode(shiftCodeOf(e[kShift]));
+    h.setFrameDelay(tempoDelay(e[kDelay], h.tempo()));
     h.setNextFrameKind(nextKindAfter(h, n));
     if (h.offsetX() != 0 || h.offsetY() != 0) applyDisplacement(p);
     return true;
@@ -153,17 +116,17 @@ bool parseEntry(Projector& p) {
   switch (kind) {
     case frame_kind::kPause:
     case frame_kind::kWait:
-      h.setFrameDelay(e[7]);
+      h.setFrameDelay(e[kDelay]);
       break;
     case frame_kind::kPalette:
-      h.setImageIndex(entryWord(e, 1));
-      h.setFrameDelay(e[7]);
+      h.setImageIndex(frameEntryWord(e, kImageIndex));
+      h.setFrameDelay(e[kDelay]);
       break;
     case frame_kind::kSound:
-      h.setSoundKind(e[1]);
-      h.setSoundArg1(entryWord(e, 2));
-      h.setSoundArg2(entryWord(e, 4));
-      h.setSoundArg3(entryWord(e, 6));
+      h.setSoundKind(e[kSoundKind]);
+      h.setSoundArg1(frameEntryWord(e, kSoundArg1));
+      h.setSoundArg2(frameEntryWord(e, kSoundArg2));
+      h.setSoundArg3(frameEntryWord(e, kSoundArg3));
       break;
     default:
       break;
@@ -346,8 +309,6 @@ void playMovingObject(Projector& p) {
   restoreStashedBackground(p);
 }
 
-bool prepareEffectStep(Projector& p, bool& regionRestored);
-
 bool restoreRegionStep(Projector& p, bool& regionRestored) {
   SequenceHeader h = p.header();
   if (h.savedRegionOffset() == 0) return true;
@@ -520,7 +481,7 @@ void initialClipWindow(Projector& p) {
     for (uint16_t n = start; n >= 1; --n) {
       if (!frameEntryInTable(h, n)) continue;
       const auto entry = readFrameEntry(h, n);
-      if (!entry || (*entry)[0] != frame_kind::kClipWindow) continue;
+      if (!entry || (*entry)[frame_entry_at::kKind] != frame_kind::kClipWindow) continue;
       h.setCurrentFrame(n);
       parseEntry(p);
       h.setCurrentFrame(start);
@@ -604,10 +565,6 @@ bool placeObject(Projector& p) {
   return true;
 }
 
-bool drawFramePicture(Projector& p, uint16_t targetArea) {
-  return drawPicture(p, targetArea, {}).drawn;
-}
-
 void playFrame(Projector& p) {
   SequenceHeader h = p.header();
   switch (h.frameKind()) {
@@ -644,11 +601,6 @@ void playFrame(Projector& p) {
   }
 }
 
-bool prepareEffect(Projector& p) {
-  bool regionRestored = false;
-  return prepareEffectStep(p, regionRestored);
-}
-
 void saveRegion(Projector& p) {
   SequenceHeader h = p.header();
   const uint32_t planeSize = h.imagePlaneSize();
@@ -657,11 +609,6 @@ void saveRegion(Projector& p) {
   h.setSavedRegionOffset(static_cast<uint16_t>(kBufferPlaneBytes - planeSize - 1));
   h.setSavedRegionFrame(h.currentFrame());
   grabScreenRect(p, h.savedRegionOffset());
-}
-
-bool restoreRegion(Projector& p) {
-  bool regionRestored = false;
-  return restoreRegionStep(p, regionRestored);
 }
 
 }  // namespace projector

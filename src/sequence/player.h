@@ -13,10 +13,7 @@ uint8_t tempoDelay(uint8_t delay, uint8_t tempo);
 void initialClipWindow(Projector& p);
 void parseFrameEntry(Projector& p);
 void playFrame(Projector& p);
-bool drawFramePicture(Projector& p, uint16_t targetArea);
 bool placeObject(Projector& p);
-bool prepareEffect(Projector& p);
 void saveRegion(Projector& p);
-bool restoreRegion(Projector& p);
 
 }  // namespace projector

@@ -3,6 +3,15 @@
 #include "startup/projector.h"
 
 namespace projector {
+namespace {
+
+// The calibration of a 386 at 25 MHz, for a run that made none.
+constexpr uint64_t kFallbackBlocksPerTick = 3535;
+// One calibrated block is this many passes of the empty delay loop.
+constexpr uint64_t kLoopPassesPerBlock = 32;
+constexpr uint64_t kMicrosPerSecond = 1000000;
+
+}  // namespace
 
 uint64_t biosTickCount(Projector& p) {
   return biosTicksAt(p.now());
@@ -20,11 +29,14 @@ uint64_t delayUnitsMicros(Projector& p, uint16_t n) {
   const uint16_t loops = p.header().delayLoopCount();
   if (loops == 1) return 0;
   const uint64_t units = n == 0 ? 1 : n;
-  const uint64_t blocksPerTick = p.delays.calibratedCount == 0 ? 3535 : p.delays.calibratedCount;
-  // units * loops passes of the empty loop; one tick holds 32 * blocksPerTick passes.
+  const uint64_t blocksPerTick =
+      p.delays.calibratedCount == 0 ? kFallbackBlocksPerTick : p.delays.calibratedCount;
+  // n units are units * loops passes of the empty loop, and one tick holds
+  // kLoopPassesPerBlock * blocksPerTick passes.
   const WideUnsigned numerator =
-      static_cast<WideUnsigned>(units) * loops * kTimerTicksPerBiosTick * 1000000;
-  const WideUnsigned denominator = static_cast<WideUnsigned>(32) * blocksPerTick * kTimerHz;
+      static_cast<WideUnsigned>(units) * loops * kTimerTicksPerBiosTick * kMicrosPerSecond;
+  const WideUnsigned denominator =
+      static_cast<WideUnsigned>(kLoopPassesPerBlock) * blocksPerTick * kTimerHz;
   return static_cast<uint64_t>(numerator / denominator);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "display/planar_display.h"
 #include "display/presenter.h"
 
@@ -83,6 +86,57 @@ TEST(PlanarDisplay, ReadModeOneComparesColours) {
   d.setColorDontCare(0x0C);  // only planes 2 and 3 matter: both are 0 everywhere
   d.setColorCompare(0);
   EXPECT_EQ(d.read(0), 0xFF);
+}
+
+struct WriteCase {
+  const char* name;
+  uint8_t dataRotate;
+  uint8_t mode;
+  uint8_t setReset;
+  uint8_t data;
+  uint8_t plane0, plane1;  // every latch holds 0xF0 and the bit mask is 0xFF
+};
+
+class WritePathTest : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WritePathTest, RotatesThenCombinesWithTheLatches) {
+  const WriteCase& c = GetParam();
+  PlanarDisplay d;
+  fillPlanes(d, 7, 0xF0, 0xF0, 0xF0, 0xF0);
+  d.setDataRotate(c.dataRotate);
+  d.setMode(c.mode);
+  d.setSetReset(c.setReset);
+  (void)d.read(7);
+  d.write(7, c.data);
+  EXPECT_EQ(d.planeByte(0, 7), c.plane0);
+  EXPECT_EQ(d.planeByte(1, 7), c.plane1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, WritePathTest,
+    ::testing::Values(WriteCase{"RotateRightByOne", 0x01, 0, 0, 0x81, 0xC0, 0xC0},
+                      WriteCase{"And", 0x08, 0, 0, 0x3C, 0x30, 0x30},
+                      WriteCase{"Or", 0x10, 0, 0, 0x0F, 0xFF, 0xFF},
+                      // Mode 3: the set/reset colour, under the bit mask ANDed with the data.
+                      WriteCase{"ModeThree", 0x00, 3, 0x01, 0x0F, 0xFF, 0xF0},
+                      WriteCase{"ModeThreeRotatesTheMask", 0x04, 3, 0x01, 0xF0, 0xFF, 0xF0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(PlanarDisplay, DefaultDacHoldsTheSixtyFourEgaColoursThatTheEgaPresenterShows) {
+  PlanarDisplay d;
+  using Components = std::array<uint8_t, 3>;
+  EXPECT_EQ(d.dacEntry(0x14), (Components{42, 21, 0}));  // red 2/3, green 1/3
+  EXPECT_EQ(d.dacEntry(0x3F), (Components{63, 63, 63}));
+  EXPECT_EQ(d.dacEntry(0x40), (Components{0, 0, 0}));
+  const Rgb brown = egaColour(0x14);
+  EXPECT_EQ(brown.r, 170);
+  EXPECT_EQ(brown.g, 85);
+  EXPECT_EQ(brown.b, 0);
+  d.setPaletteRegister(6, 0x14);
+  const Rgb viaDac = colourOf(d, DisplayKind::Vga, 6);
+  EXPECT_EQ(viaDac.r, brown.r);
+  EXPECT_EQ(viaDac.g, brown.g);
+  EXPECT_EQ(viaDac.b, brown.b);
 }
 
 TEST(Presenter, PixelAddressingAndPaletteThroughTheDac) {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "json_writer.h"
+#include "sequence/clip_window_entry.h"
 #include "sequence/frame_entry.h"
 #include "sequence/frame_kind_names.h"
 #include "sequence/image_record.h"
@@ -83,30 +84,29 @@ std::vector<NamedValue> headerFieldsOf(const SequenceHeader& h) {
   };
 }
 
-std::vector<NamedValue> frameFieldsOf(const std::array<uint8_t, kFrameEntryBytes>& e) {
-  auto word = [&](int i) { return static_cast<int64_t>(e[i] | (e[i + 1] << 8)); };
-  switch (frameLayoutOf(e[0])) {
+std::vector<NamedValue> frameFieldsOf(const FrameEntryBytes& e) {
+  using namespace frame_entry_at;
+  auto word = [&](int i) { return static_cast<int64_t>(frameEntryWord(e, i)); };
+  switch (frameLayoutOf(e[kKind])) {
     case FrameLayout::Picture:
-      return {number("image", word(1)), number("x", word(3)), number("y", e[5]),
-              offset("shift", e[6]), number("delay", e[7])};
+      return {number("image", word(kImageIndex)), number("x", word(kImageX)),
+              number("y", e[kImageY]), offset("shift", e[kShift]), number("delay", e[kDelay])};
     case FrameLayout::ClipWindow: {
-      const bool topHigh = e[7] == 1 || e[7] == 3;
-      const bool bottomHigh = e[7] == 2 || e[7] == 3;
-      return {number("left", word(1)), number("right", word(3)),
-              number("top", e[5] + (topHigh ? 256 : 0)),
-              number("bottom", e[6] + (bottomHigh ? 256 : 0))};
+      const ClipWindow w = decodeClipWindow(e);
+      return {number("left", w.left), number("right", w.right), number("top", w.top),
+              number("bottom", w.bottom)};
     }
     case FrameLayout::Pause:
     case FrameLayout::Wait:
-      return {number("delay", e[7])};
+      return {number("delay", e[kDelay])};
     case FrameLayout::Palette:
-      return {number("image", word(1)), number("delay", e[7])};
+      return {number("image", word(kImageIndex)), number("delay", e[kDelay])};
     case FrameLayout::Sound:
-      return {number("soundKind", e[1]), number("soundArg1", word(2)), number("soundArg2", word(4)),
-              number("soundArg3", word(6))};
+      return {number("soundKind", e[kSoundKind]), number("soundArg1", word(kSoundArg1)),
+              number("soundArg2", word(kSoundArg2)), number("soundArg3", word(kSoundArg3))};
     case FrameLayout::Label: {
       std::string label;
-      for (int i = 1; i < 8; ++i)
+      for (int i = kLabelText; i < kFrameEntryBytes; ++i)
         label += (e[i] >= 0x20 && e[i] < 0x7F) ? static_cast<char>(e[i]) : '?';
       return {text("label", label)};
     }
@@ -114,7 +114,8 @@ std::vector<NamedValue> frameFieldsOf(const std::array<uint8_t, kFrameEntryBytes
       break;
   }
   std::string raw;
-  for (int i = 1; i < 8; ++i) raw += (i > 1 ? " " : "") + hex(e[i], 2);
+  for (int i = kKind + 1; i < kFrameEntryBytes; ++i)
+    raw += (i > kKind + 1 ? " " : "") + hex(e[i], 2);
   return {text("bytes", raw)};
 }
 
@@ -129,7 +130,7 @@ void addFrames(const SequenceHeader& h, SequenceReport& report) {
     FrameReport frame;
     frame.number = n;
     frame.offset = frameEntryOffset(h, static_cast<uint16_t>(n));
-    frame.kind = (*entry)[0];
+    frame.kind = (*entry)[frame_entry_at::kKind];
     frame.kindName = std::string(frameKindName(frame.kind));
     frame.fields = frameFieldsOf(*entry);
     report.frames.push_back(std::move(frame));

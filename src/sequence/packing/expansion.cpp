@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "sequence/default_work_areas.h"
 #include "sequence/packing/byte_runs_decoder.h"
 #include "sequence/packing/frame_runs_decoder.h"
 #include "sequence/packing/lzss_decoder.h"
@@ -17,11 +18,6 @@ namespace projector::packing {
 namespace {
 
 constexpr uint8_t kMagic[3] = {'S', 'E', 'Q'};
-
-// The work-area offsets that every expanded image gets back.
-constexpr uint16_t kNewBackgroundAreaDefault = 0x3C00;
-constexpr uint16_t kSavedBackgroundAreaDefault = 0x5A00;
-constexpr uint16_t kStashBackgroundAreaDefault = 0x7800;
 
 struct Scratch {
   std::array<uint8_t, Bank::kSize> packed;      // a packed area copied aside
@@ -208,11 +204,11 @@ class Expansion {
   }
 
   void resetAfterExpansion() {
-    if (header_.maskArea() != kDefaultMaskArea) {
-      header_.setMaskArea(kDefaultMaskArea);
-      header_.setNewBackgroundArea(kNewBackgroundAreaDefault);
-      header_.setSavedBackgroundArea(kSavedBackgroundAreaDefault);
-      header_.setStashBackgroundArea(kStashBackgroundAreaDefault);
+    if (header_.maskArea() != default_work_area::kMask) {
+      header_.setMaskArea(default_work_area::kMask);
+      header_.setNewBackgroundArea(default_work_area::kNewBackground);
+      header_.setSavedBackgroundArea(default_work_area::kSavedBackground);
+      header_.setStashBackgroundArea(default_work_area::kStashBackground);
     }
     header_.setRleLast(0);
     header_.setRleEscape(0);

@@ -10,10 +10,6 @@
 
 namespace projector::packing {
 
-// The mask-area offset that an expanded image of the substitution and compaction forms gets
-// back (with the other work areas after it), whatever the file stored.
-inline constexpr uint16_t kDefaultMaskArea = 0x1E00;
-
 enum class PackingForm : uint8_t { Plain, Lzss, Lzw, Substitution, Compaction };
 
 const char* packingFormName(PackingForm form);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sequence/default_work_areas.h"
 #include "sequence/frame_entry.h"
 #include "sequence/packing/byte_runs_encoder.h"
 #include "sequence/packing/escape_choice.h"
@@ -190,7 +191,7 @@ struct Packer {
       if (fields.byte(i) != 0) outcome.bytes[i] = fields.byte(i);
     }
     const SequenceHeader plainHeader(bank);
-    if (plainHeader.maskArea() != kDefaultMaskArea) {
+    if (plainHeader.maskArea() != default_work_area::kMask) {
       outcome.notes.push_back("the work-area offsets come back as the defaults when unpacked");
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include "sequence/packing/bit_writer.h"
 #include "sequence/packing/lzss_format.h"
+#include "sequence/packing/multiplicative_hash.h"
 
 namespace projector::packing {
 namespace {
@@ -62,7 +63,7 @@ class MatchFinder {
  private:
   uint32_t hash(uint32_t t) const {
     const uint32_t v = text_[t] | (text_[t + 1] << 8) | (text_[t + 2] << 16);
-    return (v * 2654435761u) >> (32 - kHashBits);
+    return multiplicativeHash<kHashBits>(v);
   }
 
   const std::vector<uint8_t>& text_;

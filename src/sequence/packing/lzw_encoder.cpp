@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "sequence/packing/multiplicative_hash.h"
+
 namespace projector::packing {
 namespace {
 
@@ -10,7 +12,8 @@ using namespace lzw;
 // Open-addressed map from (code, next byte) to the code of the longer string.
 class StringMap {
  public:
-  static constexpr uint32_t kSlots = 1u << 17;
+  static constexpr uint32_t kSlotBits = 17;
+  static constexpr uint32_t kSlots = 1u << kSlotBits;
 
   void clear() { ++generation_; }
 
@@ -38,7 +41,7 @@ class StringMap {
     uint32_t code = 0;
     uint32_t generation = 0;
   };
-  static uint32_t hash(uint32_t key) { return (key * 2654435761u) >> (32 - 17); }
+  static uint32_t hash(uint32_t key) { return multiplicativeHash<kSlotBits>(key); }
 
   std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
   uint32_t generation_ = 1;

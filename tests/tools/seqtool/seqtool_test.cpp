@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "authoring/sequence_builder.h"
 #include "sequence/packing/image_packer.h"
 #include "sequence/packing/plain_image_fixture.h"
 
@@ -128,6 +129,26 @@ TEST_F(SeqtoolTest, InfoShowsHeaderFramesAndImages) {
   EXPECT_NE(json.out.find("\"packing\":\"compaction\""), std::string::npos);
   EXPECT_NE(json.out.find("\"frameCount\":9"), std::string::npos);
   EXPECT_NE(json.out.find("\"kindName\":"), std::string::npos);
+}
+
+TEST_F(SeqtoolTest, InfoReadsEachFrameLayoutFromItsOwnBytes) {
+  authoring::SequenceBuilder b;
+  b.addClipWindow(8, 600, 300, 260);  // top past 255: the high-bits byte says so
+  b.addPicture(frame_kind::kMovingObject, 2, 0x1A4, 77, 33, 0x83);
+  b.addPaletteFrame(3, 9);
+  b.addSound(2, 0x1234, 5, 0xBEEF);
+  b.addLabel("intro");
+  const ToolRun json = seqtool("info --json " + write("frames.seq", b.build()));
+  ASSERT_EQ(json.status, 0) << json.err;
+  for (const char* expected : {
+           R"({"left":8,"right":600,"top":300,"bottom":260})",
+           R"({"image":2,"x":420,"y":77,"shift":131,"delay":33})",
+           R"({"image":3,"delay":9})",
+           R"({"soundKind":2,"soundArg1":4660,"soundArg2":5,"soundArg3":48879})",
+           R"({"label":"intro  "})",
+       }) {
+    EXPECT_NE(json.out.find(expected), std::string::npos) << expected << "\n" << json.out;
+  }
 }
 
 TEST_F(SeqtoolTest, DamagedFilesAreRefusedNamingStageAndOffset) {
