@@ -32,9 +32,10 @@ std::vector<uint8_t> visibleIndices(const PlanarDisplay& display, DisplayKind ki
       const auto offset = static_cast<uint16_t>(y * kBytesPerRow + column);
       const uint8_t p0 = display.planeByte(0, offset), p1 = display.planeByte(1, offset);
       const uint8_t p2 = display.planeByte(2, offset), p3 = display.planeByte(3, offset);
-      uint8_t* pixel = &out[static_cast<std::size_t>(y) * kScreenWidth + column * 8];
-      for (int bit = 0; bit < 8; ++bit) {
-        const int shift = 7 - bit;
+      uint8_t* pixel =
+          &out[static_cast<std::size_t>(y) * kScreenWidth + column * PlanarDisplay::kPixelsPerByte];
+      for (int bit = 0; bit < PlanarDisplay::kPixelsPerByte; ++bit) {
+        const int shift = PlanarDisplay::kPixelsPerByte - 1 - bit;
         pixel[bit] = static_cast<uint8_t>(((p0 >> shift) & 1) | (((p1 >> shift) & 1) << 1) |
                                           (((p2 >> shift) & 1) << 2) | (((p3 >> shift) & 1) << 3));
       }

@@ -55,7 +55,7 @@ void applyDisplacement(Projector& p) {
   }
   const int16_t offsetX = h.offsetX();
   if (offsetX != 0) {
-    const int width = 8 * h.imageWidthBytes();
+    const int width = PlanarDisplay::kPixelsPerByte * h.imageWidthBytes();
     auto x = static_cast<int16_t>(h.imageX() + (h.shiftCode() - kNoShift) + offsetX);
     bool placed = false;
     if (offsetX > 0) {
@@ -511,12 +511,13 @@ bool placeObject(Projector& p) {
   h.setObjHeight(imageHeight);
 
   const auto room = static_cast<uint16_t>((kScreenWidthPixels - imageX) & 0xFFFF);
-  if (room / 8 < imageWidth) {
-    h.setObjWidthBytes(static_cast<uint16_t>(room / 8));
+  if (room / PlanarDisplay::kPixelsPerByte < imageWidth) {
+    h.setObjWidthBytes(static_cast<uint16_t>(room / PlanarDisplay::kPixelsPerByte));
     h.setObjCropped(1);
   } else if (imageX >= kScreenWidthPixels) {
     const auto leftOfScreen = static_cast<uint16_t>(-imageX);
-    const auto visible = static_cast<uint16_t>(imageWidth - leftOfScreen / 8);
+    const auto visible =
+        static_cast<uint16_t>(imageWidth - leftOfScreen / PlanarDisplay::kPixelsPerByte);
     if (visible == 0 || visible >= 256) return false;
     h.setObjWidthBytes(visible);
     h.setObjLeft(0);
@@ -558,10 +559,12 @@ bool placeObject(Projector& p) {
     h.setObjCropped(1);
   }
 
-  h.setObjWidthBytes(static_cast<uint16_t>((h.objRight() - h.objLeft() + 1) / 8));
+  h.setObjWidthBytes(
+      static_cast<uint16_t>((h.objRight() - h.objLeft() + 1) / PlanarDisplay::kPixelsPerByte));
   h.setObjHeight(static_cast<uint8_t>(h.objBottom() - h.objTop() + 1));
   h.setCropRows(static_cast<uint16_t>(h.objTop() - imageY));
-  h.setCropBytes(static_cast<uint16_t>(static_cast<uint16_t>(h.objLeft() - imageX) / 8));
+  h.setCropBytes(static_cast<uint16_t>(static_cast<uint16_t>(h.objLeft() - imageX) /
+                                       PlanarDisplay::kPixelsPerByte));
   return true;
 }
 
