@@ -47,10 +47,14 @@ std::vector<uint8_t> visibleIndices(const PlanarDisplay& display, DisplayKind ki
 std::vector<uint8_t> visibleRgb(const PlanarDisplay& display, DisplayKind kind) {
   std::array<Rgb, 16> colours{};
   for (int c = 0; c < 16; ++c) colours[c] = colourOf(display, kind, static_cast<uint8_t>(c));
-  const std::vector<uint8_t> indices = visibleIndices(display, kind);
+  return rgbOfIndices(visibleIndices(display, kind), colours);
+}
+
+std::vector<uint8_t> rgbOfIndices(std::span<const uint8_t> indices,
+                                  const std::array<Rgb, 16>& colours) {
   std::vector<uint8_t> rgb(indices.size() * 3);
   for (std::size_t i = 0; i < indices.size(); ++i) {
-    const Rgb c = colours[indices[i]];
+    const Rgb c = colours[indices[i] & 15];
     rgb[3 * i] = c.r;
     rgb[3 * i + 1] = c.g;
     rgb[3 * i + 2] = c.b;
