@@ -28,10 +28,18 @@ constexpr int kRightmostX = kScreenWidth - 1;
 constexpr auto kScreenWidthPixels = static_cast<uint16_t>(kScreenWidth);
 constexpr uint16_t kLargeKind1PlaneBytes = 8588;
 constexpr uint16_t kBufferPlaneBytes = static_cast<uint16_t>(ScreenBuffer::kPlaneBytes);
+// Of a picture that starts left of or above the screen, a visible width (in bytes) or height
+// of this or more means the difference went below zero: nothing of it shows.
+constexpr uint16_t kByteFieldLimit = 256;
+
+// The shift byte may carry a flag in bit 7 or, when that is clear, in bit 5; the shift code is
+// the byte without its flag (so bit 5 stays when bit 7 is the flag).
+constexpr uint8_t kShiftFlagHigh = 0x80;
+constexpr uint8_t kShiftFlagLow = 0x20;
 
 uint8_t shiftCodeOf(uint8_t shiftByte) {
-  if (shiftByte & 0x80) return shiftByte & 0x7F;
-  if (shiftByte & 0x20) return shiftByte & 0xDF;
+  if (shiftByte & kShiftFlagHigh) return static_cast<uint8_t>(shiftByte & ~kShiftFlagHigh);
+  if (shiftByte & kShiftFlagLow) return static_cast<uint8_t>(shiftByte & ~kShiftFlagLow);
   return shiftByte;
 }
 
@@ -518,7 +526,7 @@ bool placeObject(Projector& p) {
     const auto leftOfScreen = static_cast<uint16_t>(-imageX);
     const auto visible =
         static_cast<uint16_t>(imageWidth - leftOfScreen / PlanarDisplay::kPixelsPerByte);
-    if (visible == 0 || visible >= 256) return false;
+    if (visible == 0 || visible >= kByteFieldLimit) return false;
     h.setObjWidthBytes(visible);
     h.setObjLeft(0);
     h.setObjCropped(1);
@@ -526,7 +534,7 @@ bool placeObject(Projector& p) {
 
   if (imageY >= h.screenBottom()) {
     const auto lastRowEnd = static_cast<uint16_t>(imageY + imageHeight);
-    if (lastRowEnd >= 256 || lastRowEnd <= 1) return false;
+    if (lastRowEnd >= kByteFieldLimit || lastRowEnd <= 1) return false;
     h.setObjHeight(static_cast<uint8_t>(imageHeight - static_cast<uint16_t>(-imageY)));
     h.setObjTop(0);
     h.setObjCropped(1);
