@@ -169,15 +169,15 @@ void runStrips(Projector& p) {
   if (left <= 0) {
     h.setOverlapFirstByte(0);
   } else {
-    h.setOverlapFirstByte(static_cast<uint16_t>(left / 8));
-    strip(p, static_cast<uint16_t>(firstRow), middleRows, 0, left / 8);
+    h.setOverlapFirstByte(static_cast<uint16_t>(left / PlanarDisplay::kPixelsPerByte));
+    strip(p, static_cast<uint16_t>(firstRow), middleRows, 0, left / PlanarDisplay::kPixelsPerByte);
   }
 
   const int right = static_cast<int>(h.shownRectRight()) - static_cast<int>(h.newRectRight());
   if (right <= 0) {
     h.setOverlapLastByte(static_cast<uint16_t>(width - 1));
   } else {
-    const int s = right / 8;
+    const int s = right / PlanarDisplay::kPixelsPerByte;
     h.setOverlapLastByte(static_cast<uint16_t>(width - s - 1));
     strip(p, static_cast<uint16_t>(firstRow), middleRows, static_cast<uint16_t>(width - s), s);
   }
@@ -193,8 +193,8 @@ StagedRect stageArea(Projector& p, uint16_t sourceArea, uint16_t x, uint16_t y, 
   const uint32_t n = std::min<uint32_t>(widthBytes, kBytesPerRow);
   const uint32_t stagedRows = std::min<uint32_t>(rows, kStagingRows);
   stageRows(p, sourceArea, widthBytes, PlanarDisplay::kStagingStart, stagedRows, n);
-  return {static_cast<uint16_t>(y * kBytesPerRow + x / 8), static_cast<uint16_t>(n),
-          static_cast<uint16_t>(stagedRows)};
+  return {static_cast<uint16_t>(y * kBytesPerRow + x / PlanarDisplay::kPixelsPerByte),
+          static_cast<uint16_t>(n), static_cast<uint16_t>(stagedRows)};
 }
 
 void presentStaged(Projector& p, const StagedRect& rect) {
@@ -215,7 +215,8 @@ void grabScreenRect(Projector& p, uint16_t area) {
   SequenceHeader h = p.header();
   const uint32_t width = h.objWidthBytes();
   const uint32_t rows = h.objHeight();
-  const uint32_t screen = static_cast<uint32_t>(h.objTop()) * kBytesPerRow + h.objLeft() / 8;
+  const uint32_t screen = static_cast<uint32_t>(h.objTop()) * kBytesPerRow +
+                          h.objLeft() / PlanarDisplay::kPixelsPerByte;
   for (uint8_t k = 0; k < PlanarDisplay::kPlaneCount; ++k) {
     selectReadPlane(p, k);
     uint8_t* plane = p.screenBuffer.plane(k);
@@ -353,7 +354,7 @@ bool restoreIfDisjoint(Projector& p) {
 void restoreShownStrip(Projector& p) {
   SequenceHeader h = p.header();
   if (h.stripDrawEnabled() != 1) return;
-  const uint32_t left = h.shownRectLeft() / 8;
+  const uint32_t left = h.shownRectLeft() / PlanarDisplay::kPixelsPerByte;
   const uint32_t top = h.shownRectTop();
   const uint32_t width = h.shownRectWidthBytes();
   const uint32_t firstRow = h.stripFirstRow();
@@ -389,7 +390,8 @@ void copyOverlapBackground(Projector& p) {
                           static_cast<uint32_t>(h.overlapFirstRow()) * shownWidth +
                           h.overlapFirstByte();
   const uint32_t targetRow = signedMax0(static_cast<int>(h.shownRectTop()) - h.objTop());
-  const uint32_t targetByte = signedMax0(static_cast<int>(h.shownRectLeft()) - h.objLeft()) / 8u;
+  const uint32_t targetByte =
+      signedMax0(static_cast<int>(h.shownRectLeft()) - h.objLeft()) / PlanarDisplay::kPixelsPerByte;
   const uint32_t target = h.newBackgroundArea() + targetRow * objectWidth + targetByte;
   copyRows(p.screenBuffer, {.from = source,
                             .fromPitch = shownWidth,

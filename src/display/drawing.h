@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "display/planar_display.h"
+
 namespace projector {
 
 struct Projector;
@@ -11,7 +13,7 @@ struct Projector;
 // Rectangle edges are inclusive and sizes count the bytes of one plane; like the header words
 // they fill, all three wrap at 16 bits.
 inline uint16_t rightEdgeOf(uint16_t left, uint16_t widthBytes) {
-  return static_cast<uint16_t>(left + 8 * widthBytes - 1);
+  return static_cast<uint16_t>(left + PlanarDisplay::kPixelsPerByte * widthBytes - 1);
 }
 inline uint16_t bottomEdgeOf(uint16_t top, uint8_t height) {
   return static_cast<uint16_t>(top + height - 1);

@@ -11,15 +11,16 @@ struct Projector;
 
 struct PixelAddress {
   uint16_t rowOffset;   // y * kBytesPerRow
-  uint16_t byteColumn;  // x / 8
-  uint8_t bitIndex;     // x % 8 (0 = leftmost, bit 7 of the byte)
+  uint16_t byteColumn;  // x / kPixelsPerByte
+  uint8_t bitIndex;     // x % kPixelsPerByte (0 = leftmost, bit 7 of the byte)
   uint16_t byteOffset;  // rowOffset + byteColumn
 };
 
 inline PixelAddress pixelAddress(uint16_t x, uint16_t y) {
   const auto row = static_cast<uint16_t>(y * kBytesPerRow);
-  const auto column = static_cast<uint16_t>(x / 8);
-  return {row, column, static_cast<uint8_t>(x % 8), static_cast<uint16_t>(row + column)};
+  const auto column = static_cast<uint16_t>(x / PlanarDisplay::kPixelsPerByte);
+  return {row, column, static_cast<uint8_t>(x % PlanarDisplay::kPixelsPerByte),
+          static_cast<uint16_t>(row + column)};
 }
 inline uint16_t nextRow(uint16_t rowOffset) {
   return static_cast<uint16_t>(rowOffset + kBytesPerRow);

@@ -35,6 +35,7 @@ class PlanarDisplay {
   static constexpr uint32_t kPlaneBytes = 65536;
   static constexpr uint16_t kStagingStart = 38400;  // off-screen rows used for latched copies
   static constexpr int kPlaneCount = 4;
+  static constexpr int kPixelsPerByte = 8;  // one bit of each plane per pixel
   // Every register that holds one bit per plane (map mask, set/reset, colour compare and
   // don't care) keeps only these bits; as a map mask it enables all planes.
   static constexpr uint8_t kAllPlanes = 0x0F;
@@ -129,8 +130,8 @@ class PlanarDisplay {
 
   // Colour index (0..15) of pixel (x, y) of the page at plane offset 0.
   uint8_t pixel(int x, int y) const {
-    const uint32_t offset = static_cast<uint32_t>(y * kBytesPerRow + x / 8);
-    const int bit = 7 - (x % 8);
+    const uint32_t offset = static_cast<uint32_t>(y * kBytesPerRow + x / kPixelsPerByte);
+    const int bit = kPixelsPerByte - 1 - (x % kPixelsPerByte);
     uint8_t colour = 0;
     for (int k = 0; k < kPlaneCount; ++k)
       colour |= static_cast<uint8_t>(((planes_[k][offset] >> bit) & 1) << k);

@@ -32,9 +32,10 @@ std::vector<uint8_t> visibleIndices(const PlanarDisplay& display, DisplayKind ki
       const auto offset = static_cast<uint16_t>(y * kBytesPerRow + column);
       const uint8_t p0 = display.planeByte(0, offset), p1 = display.planeByte(1, offset);
       const uint8_t p2 = display.planeByte(2, offset), p3 = display.planeByte(3, offset);
-      uint8_t* pixel = &out[static_cast<std::size_t>(y) * kScreenWidth + column * 8];
-      for (int bit = 0; bit < 8; ++bit) {
-        const int shift = 7 - bit;
+      uint8_t* pixel =
+          &out[static_cast<std::size_t>(y) * kScreenWidth + column * PlanarDisplay::kPixelsPerByte];
+      for (int bit = 0; bit < PlanarDisplay::kPixelsPerByte; ++bit) {
+        const int shift = PlanarDisplay::kPixelsPerByte - 1 - bit;
         pixel[bit] = static_cast<uint8_t>(((p0 >> shift) & 1) | (((p1 >> shift) & 1) << 1) |
                                           (((p2 >> shift) & 1) << 2) | (((p3 >> shift) & 1) << 3));
       }
@@ -46,10 +47,14 @@ std::vector<uint8_t> visibleIndices(const PlanarDisplay& display, DisplayKind ki
 std::vector<uint8_t> visibleRgb(const PlanarDisplay& display, DisplayKind kind) {
   std::array<Rgb, 16> colours{};
   for (int c = 0; c < 16; ++c) colours[c] = colourOf(display, kind, static_cast<uint8_t>(c));
-  const std::vector<uint8_t> indices = visibleIndices(display, kind);
+  return rgbOfIndices(visibleIndices(display, kind), colours);
+}
+
+std::vector<uint8_t> rgbOfIndices(std::span<const uint8_t> indices,
+                                  const std::array<Rgb, 16>& colours) {
   std::vector<uint8_t> rgb(indices.size() * 3);
   for (std::size_t i = 0; i < indices.size(); ++i) {
-    const Rgb c = colours[indices[i]];
+    const Rgb c = colours[indices[i] & 15];
     rgb[3 * i] = c.r;
     rgb[3 * i + 1] = c.g;
     rgb[3 * i + 2] = c.b;

@@ -28,6 +28,9 @@ Rgb colourOf(const PlanarDisplay& display, DisplayKind kind, uint8_t colourIndex
 
 // The visible page as one colour index per pixel, row-major, 640 x visibleRows(kind).
 std::vector<uint8_t> visibleIndices(const PlanarDisplay& display, DisplayKind kind);
+// Colour indices as packed RGB, 3 bytes per pixel, through a table of the 16 colours.
+std::vector<uint8_t> rgbOfIndices(std::span<const uint8_t> indices,
+                                  const std::array<Rgb, 16>& colours);
 // The visible page as packed RGB, 3 bytes per pixel.
 std::vector<uint8_t> visibleRgb(const PlanarDisplay& display, DisplayKind kind);
 

@@ -54,10 +54,7 @@ void writeDefaultImage(Bank& bank) {
   copyInto(h.dissolvePatterns8(), kDissolve8);
   copyInto(h.dissolvePatterns4(), kDissolve4);
   h.setObjectArea(default_work_area::kObject);
-  h.setMaskArea(default_work_area::kMask);
-  h.setNewBackgroundArea(default_work_area::kNewBackground);
-  h.setSavedBackgroundArea(default_work_area::kSavedBackground);
-  h.setStashBackgroundArea(default_work_area::kStashBackground);
+  default_work_area::setMaskAndBackgroundAreas(h);
   h.setScreenBottom(479);
   h.setScreenHeight(480);
   h.setScreenHeightPlus1(481);

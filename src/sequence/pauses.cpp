@@ -14,8 +14,17 @@ constexpr uint32_t kStepsAtFullLength = 20;
 constexpr uint32_t kWeightBeyondFullLength = 16;
 constexpr uint8_t kKeyEndsPauseFromDelay = 50;
 
-bool acceleratorOn(Projector& p) {
-  return p.header().delayLoopCount() == 1;
+// False while the accelerator is on: a pause then takes no time and is not counted.
+bool pauseStarts(Projector& p) {
+  if (p.header().delayLoopCount() == 1) return false;
+  ++p.stats.counts.pauses;
+  return true;
+}
+
+// One step of the pause has passed; true when it was the last.
+bool lastStepDone(SequenceHeader h) {
+  h.setWaitCount(static_cast<uint16_t>(h.waitCount() - 1));
+  return h.waitCount() == 0;
 }
 
 void setPauseLength(Projector& p, uint8_t delay) {
@@ -56,8 +65,7 @@ void waitFrame(Projector& p) {
 }
 
 void timedPause(Projector& p) {
-  if (acceleratorOn(p)) return;
-  ++p.stats.counts.pauses;
+  if (!pauseStarts(p)) return;
   SequenceHeader h = p.header();
   const uint8_t delay = h.frameDelay();
   if (delay == 0) {
@@ -70,14 +78,12 @@ void timedPause(Projector& p) {
     waitTicks(p, h.waitTicks());
     // The short pause of delay 0 does not look at the keyboard.
     if (h.waitTicks() != kShortPauseTicks && checkKeys(p)) return;
-    h.setWaitCount(static_cast<uint16_t>(h.waitCount() - 1));
-    if (h.waitCount() == 0) return;
+    if (lastStepDone(h)) return;
   }
 }
 
 void keyPause(Projector& p) {
-  if (acceleratorOn(p)) return;
-  ++p.stats.counts.pauses;
+  if (!pauseStarts(p)) return;
   SequenceHeader h = p.header();
   const uint8_t delay = h.frameDelay();
   if (delay == 0) {
@@ -92,8 +98,7 @@ void keyPause(Projector& p) {
       (void)checkKeys(p);
       return;
     }
-    h.setWaitCount(static_cast<uint16_t>(h.waitCount() - 1));
-    if (h.waitCount() == 0) return;
+    if (lastStepDone(h)) return;
   }
 }
 

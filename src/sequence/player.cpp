@@ -28,10 +28,18 @@ constexpr int kRightmostX = kScreenWidth - 1;
 constexpr auto kScreenWidthPixels = static_cast<uint16_t>(kScreenWidth);
 constexpr uint16_t kLargeKind1PlaneBytes = 8588;
 constexpr uint16_t kBufferPlaneBytes = static_cast<uint16_t>(ScreenBuffer::kPlaneBytes);
+// Of a picture that starts left of or above the screen, a visible width (in bytes) or height
+// of this or more means the difference went below zero: nothing of it shows.
+constexpr uint16_t kByteFieldLimit = 256;
+
+// The shift byte may carry a flag in bit 7 or, when that is clear, in bit 5; the shift code is
+// the byte without its flag (so bit 5 stays when bit 7 is the flag).
+constexpr uint8_t kShiftFlagHigh = 0x80;
+constexpr uint8_t kShiftFlagLow = 0x20;
 
 uint8_t shiftCodeOf(uint8_t shiftByte) {
-  if (shiftByte & 0x80) return shiftByte & 0x7F;
-  if (shiftByte & 0x20) return shiftByte & 0xDF;
+  if (shiftByte & kShiftFlagHigh) return static_cast<uint8_t>(shiftByte & ~kShiftFlagHigh);
+  if (shiftByte & kShiftFlagLow) return static_cast<uint8_t>(shiftByte & ~kShiftFlagLow);
   return shiftByte;
 }
 
@@ -55,7 +63,7 @@ void applyDisplacement(Projector& p) {
   }
   const int16_t offsetX = h.offsetX();
   if (offsetX != 0) {
-    const int width = 8 * h.imageWidthBytes();
+    const int width = PlanarDisplay::kPixelsPerByte * h.imageWidthBytes();
     auto x = static_cast<int16_t>(h.imageX() + (h.shiftCode() - kNoShift) + offsetX);
     bool placed = false;
     if (offsetX > 0) {
@@ -511,13 +519,14 @@ bool placeObject(Projector& p) {
   h.setObjHeight(imageHeight);
 
   const auto room = static_cast<uint16_t>((kScreenWidthPixels - imageX) & 0xFFFF);
-  if (room / 8 < imageWidth) {
-    h.setObjWidthBytes(static_cast<uint16_t>(room / 8));
+  if (room / PlanarDisplay::kPixelsPerByte < imageWidth) {
+    h.setObjWidthBytes(static_cast<uint16_t>(room / PlanarDisplay::kPixelsPerByte));
     h.setObjCropped(1);
   } else if (imageX >= kScreenWidthPixels) {
     const auto leftOfScreen = static_cast<uint16_t>(-imageX);
-    const auto visible = static_cast<uint16_t>(imageWidth - leftOfScreen / 8);
-    if (visible == 0 || visible >= 256) return false;
+    const auto visible =
+        static_cast<uint16_t>(imageWidth - leftOfScreen / PlanarDisplay::kPixelsPerByte);
+    if (visible == 0 || visible >= kByteFieldLimit) return false;
     h.setObjWidthBytes(visible);
     h.setObjLeft(0);
     h.setObjCropped(1);
@@ -525,7 +534,7 @@ bool placeObject(Projector& p) {
 
   if (imageY >= h.screenBottom()) {
     const auto lastRowEnd = static_cast<uint16_t>(imageY + imageHeight);
-    if (lastRowEnd >= 256 || lastRowEnd <= 1) return false;
+    if (lastRowEnd >= kByteFieldLimit || lastRowEnd <= 1) return false;
     h.setObjHeight(static_cast<uint8_t>(imageHeight - static_cast<uint16_t>(-imageY)));
     h.setObjTop(0);
     h.setObjCropped(1);
@@ -558,10 +567,12 @@ bool placeObject(Projector& p) {
     h.setObjCropped(1);
   }
 
-  h.setObjWidthBytes(static_cast<uint16_t>((h.objRight() - h.objLeft() + 1) / 8));
+  h.setObjWidthBytes(
+      static_cast<uint16_t>((h.objRight() - h.objLeft() + 1) / PlanarDisplay::kPixelsPerByte));
   h.setObjHeight(static_cast<uint8_t>(h.objBottom() - h.objTop() + 1));
   h.setCropRows(static_cast<uint16_t>(h.objTop() - imageY));
-  h.setCropBytes(static_cast<uint16_t>(static_cast<uint16_t>(h.objLeft() - imageX) / 8));
+  h.setCropBytes(static_cast<uint16_t>(static_cast<uint16_t>(h.objLeft() - imageX) /
+                                       PlanarDisplay::kPixelsPerByte));
   return true;
 }
 

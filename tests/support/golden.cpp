@@ -52,14 +52,7 @@ bool wellFormed(const Page& page) {
 }
 
 std::vector<uint8_t> rgbOf(const Page& page) {
-  std::vector<uint8_t> rgb(page.indices.size() * 3);
-  for (std::size_t i = 0; i < page.indices.size(); ++i) {
-    const Rgb c = page.colours[page.indices[i] & 15];
-    rgb[3 * i] = c.r;
-    rgb[3 * i + 1] = c.g;
-    rgb[3 * i + 2] = c.b;
-  }
-  return rgb;
+  return rgbOfIndices(page.indices, page.colours);
 }
 
 std::vector<uint8_t> differenceOf(const Page& page, const Page& reference, std::size_t& differing) {

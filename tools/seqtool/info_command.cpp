@@ -33,14 +33,9 @@ int runInfo(Arguments args, CommandStreams io) {
   for (const std::string& prev : after) {
     const auto earlier = loadSequence(prev, window, error);
     if (!earlier) return complain(io, kExitFailure, error);
-    if (!earlier->report.complete()) {
-      return complain(io, kExitFailure, describeStop(prev, earlier->report));
-    }
   }
   const auto loaded = loadSequence(path, window, error);
   if (!loaded) return complain(io, kExitFailure, error);
-  if (!loaded->report.complete())
-    return complain(io, kExitFailure, describeStop(path, loaded->report));
   const SequenceReport report = makeSequenceReport(path, *loaded);
   if (json) {
     printJson(report, io.out);

@@ -9,6 +9,22 @@ namespace seqtool {
 
 using projector::Bank;
 
+namespace {
+
+std::string describeStop(const std::string& path,
+                         const projector::packing::ExpansionReport& report) {
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "0x%04X", report.stoppedOffset);
+  const char* place = report.stoppedPlace == projector::packing::FaultPlace::Input
+                          ? "at offset "
+                          : "when writing offset ";
+  return path + ": damaged " + projector::packing::packingFormName(report.form) + " data: the " +
+         report.stoppedStage + " stage stopped " + place + offset + ": " +
+         projector::packing::describeFault(report.fault);
+}
+
+}  // namespace
+
 std::optional<LoadedSequence> loadSequence(const std::string& path, projector::LzWindow& window,
                                            std::string& error) {
   const auto bytes = readWholeFile(path, error);
@@ -26,19 +42,11 @@ std::optional<LoadedSequence> loadSequence(const std::string& path, projector::L
   loaded.asLoaded = std::make_unique<Bank>(*loaded.bank);
   loaded.form = projector::packing::detectPackingForm(*loaded.bank);
   loaded.report = projector::packing::expandImage(*loaded.bank, window);
+  if (!loaded.report.complete()) {
+    error = describeStop(path, loaded.report);
+    return std::nullopt;
+  }
   return loaded;
-}
-
-std::string describeStop(const std::string& path,
-                         const projector::packing::ExpansionReport& report) {
-  char offset[16];
-  std::snprintf(offset, sizeof offset, "0x%04X", report.stoppedOffset);
-  const char* place = report.stoppedPlace == projector::packing::FaultPlace::Input
-                          ? "at offset "
-                          : "when writing offset ";
-  return path + ": damaged " + projector::packing::packingFormName(report.form) + " data: the " +
-         report.stoppedStage + " stage stopped " + place + offset + ": " +
-         projector::packing::describeFault(report.fault);
 }
 
 }  // namespace seqtool

@@ -25,12 +25,9 @@ struct LoadedSequence {
 };
 
 // Reads `path` and expands it through `window`. Nothing, with `error` set, when the file cannot
-// be read or is too large to load; a damaged packing is reported in `report`.
+// be read, is too large to load or its packed data is damaged ("PATH: damaged compaction data:
+// the byte runs stage stopped at offset 0x1234: why").
 std::optional<LoadedSequence> loadSequence(const std::string& path, projector::LzWindow& window,
                                            std::string& error);
-
-// "PATH: the lzw stage stopped at offset 0x1234 of its input: why".
-std::string describeStop(const std::string& path,
-                         const projector::packing::ExpansionReport& report);
 
 }  // namespace seqtool

@@ -72,8 +72,6 @@ int runPack(Arguments args, CommandStreams io) {
   for (const std::string& prev : after) {
     const auto loaded = loadSequence(prev, ring, why);
     if (!loaded) return complain(io, kExitFailure, why);
-    if (!loaded->report.complete())
-      return complain(io, kExitFailure, describeStop(prev, loaded->report));
   }
   const auto plain = readWholeFile(files[0], why);
   if (!plain) return complain(io, kExitFailure, why);

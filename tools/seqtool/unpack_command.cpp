@@ -23,8 +23,6 @@ int runUnpack(Arguments args, CommandStreams io) {
     std::string error;
     const auto loaded = loadSequence(in, window, error);
     if (!loaded) return complain(io, kExitFailure, error);
-    if (!loaded->report.complete())
-      return complain(io, kExitFailure, describeStop(in, loaded->report));
     const auto bytes = loaded->bank->bytes().first(loaded->unpackedEnd());
     if (!writeWholeFile(out, bytes, error)) return complain(io, kExitFailure, error);
   }

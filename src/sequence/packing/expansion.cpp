@@ -205,10 +205,7 @@ class Expansion {
 
   void resetAfterExpansion() {
     if (header_.maskArea() != default_work_area::kMask) {
-      header_.setMaskArea(default_work_area::kMask);
-      header_.setNewBackgroundArea(default_work_area::kNewBackground);
-      header_.setSavedBackgroundArea(default_work_area::kSavedBackground);
-      header_.setStashBackgroundArea(default_work_area::kStashBackground);
+      default_work_area::setMaskAndBackgroundAreas(header_);
     }
     header_.setRleLast(0);
     header_.setRleEscape(0);
