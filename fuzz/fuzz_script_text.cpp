@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "authoring/script_text.h"
+#include "script/script_state.h"
 
 namespace {
 
@@ -14,7 +15,9 @@ using projector::authoring::decompileScript;
 using projector::authoring::ScriptTextError;
 using Records = std::vector<uint8_t>;
 
+// Only a script that fits the script area compiles; the player loads no longer one either.
 void recordsRoundTrip(std::span<const uint8_t> bytes) {
+  if (bytes.size() > projector::kScriptAreaBytes) bytes = bytes.first(projector::kScriptAreaBytes);
   const std::string text = decompileScript(bytes);
   const auto again = compileScript(text);
   if (!std::holds_alternative<Records>(again)) __builtin_trap();
