@@ -11,27 +11,16 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "support/run_command.h"
 #include <vector>
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string output;
-};
+using Result = projector::testing::CommandResult;
 
 Result runSeqtool(const std::string& arguments) {
-  const std::string command = std::string(SEQTOOL_BINARY) + " " + arguments + " 2>&1";
-  Result r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer{};
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    r.output.append(buffer.data(), n);
-  const int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+  return projector::testing::runCommand(SEQTOOL_BINARY, arguments);
 }
 
 class SeqtoolDamagedInput : public ::testing::Test {
