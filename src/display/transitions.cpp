@@ -70,21 +70,6 @@ int pageRows(const Projector& p) {
 
 // A segment whose end points share x is vertical; every other one runs along y of A. Only the
 // pixels on the visible page are inverted.
-void invertSegment(Projector& p, BracketPoint a, BracketPoint b) {
-  const int rows = pageRows(p);
-  if (a.x == b.x) {
-    if (a.x >= kScreenWidth) return;
-    const int first = std::min(a.y, b.y);
-    const int last = std::min<int>(std::max(a.y, b.y), rows - 1);
-    for (int y = first; y <= last; ++y) invertPixel(p, a.x, y);
-  } else {
-    if (a.y >= rows) return;
-    const int first = std::min(a.x, b.x);
-    const int last = std::min<int>(std::max(a.x, b.x), kScreenWidth - 1);
-    for (int x = first; x <= last; ++x) invertPixel(p, x, a.y);
-  }
-}
-
 struct ZoomPaths {
   std::array<ZoomPath, kBracketPoints> x;
   std::array<ZoomPath, kBracketPoints> y;
@@ -95,7 +80,7 @@ void drawBracketSet(Projector& p, const ZoomPaths& paths, int step) {
   for (std::size_t i = 0; i < kBracketPoints; i += 2) {
     const BracketPoint a{paths.x[i][s], paths.y[i][s]};
     const BracketPoint b{paths.x[i + 1][s], paths.y[i + 1][s]};
-    invertSegment(p, a, b);
+    invertBracketSegment(p, a, b);
   }
 }
 
@@ -104,6 +89,24 @@ void paceStep(Projector& p) {
 }
 
 }  // namespace
+
+void invertBracketSegment(Projector& p, BracketPoint a, BracketPoint b) {
+  // A bracket that overshot the page's left or top edge has gone below 0 in 16 bits; read as
+  // a signed number it lies off the page, so only the segment's part on the page is drawn
+  // instead of a line from the far edge back across the whole page.
+  const auto coordinate = [](uint16_t v) { return static_cast<int>(static_cast<int16_t>(v)); };
+  const int rows = pageRows(p);
+  const int ax = coordinate(a.x), ay = coordinate(a.y), bx = coordinate(b.x), by = coordinate(b.y);
+  if (a.x == b.x) {
+    if (ax < 0 || ax >= kScreenWidth) return;
+    const int last = std::min(std::max(ay, by), rows - 1);
+    for (int y = std::max(0, std::min(ay, by)); y <= last; ++y) invertPixel(p, ax, y);
+  } else {
+    if (ay < 0 || ay >= rows) return;
+    const int last = std::min(std::max(ax, bx), kScreenWidth - 1);
+    for (int x = std::max(0, std::min(ax, bx)); x <= last; ++x) invertPixel(p, x, ay);
+  }
+}
 
 void dissolve(Projector& p, uint16_t patternTableOffset, uint16_t steps) {
   // Zero steps would run the 16-bit counter round 65,536 times through the header.

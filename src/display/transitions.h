@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "display/zoom_box_geometry.h"
+
 namespace projector {
 
 struct Projector;
@@ -15,6 +17,9 @@ enum class ZoomDecision { Read, Skip };
 ZoomDecision checkZoomBox(Projector& p);
 // The effect on entries e, e+1, e+2 (e = currentFrame).
 void zoomBox(Projector& p);
+// Inverts one bracket segment from a to b (a vertical one when their x are equal), leaving out
+// what lies off the visible page.
+void invertBracketSegment(Projector& p, BracketPoint a, BracketPoint b);
 // Inverts pixel (x, y) of the visible page under the XOR function; outside the page: nothing.
 void invertPixel(Projector& p, int x, int y);
 

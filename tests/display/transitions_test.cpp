@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/registers.h"
 #include "display/zoom_box_geometry.h"
 #include "sequence/clip_window_entry.h"
 #include "sequence/frame_entry.h"
@@ -354,4 +355,21 @@ TEST(Dissolve, AreasOutsideTheBufferChangeNothingOutside) {
 }
 
 }  // namespace
+
+// A bracket that overshoots the left or top edge (5 -> 0 ends at -2) stays a short segment on
+// the page; read unsigned it would be a line from x 40 across the whole page.
+TEST(BracketSegment, AnEndBelowZeroDrawsOnlyThePartOnThePage) {
+  testing::TestProjector t;
+  Projector& p = t.p();
+  setXorFunction(p);
+  const auto minus2 = static_cast<uint16_t>(-2);
+  invertBracketSegment(p, {minus2, 10}, {40, 10});
+  invertBracketSegment(p, {100, minus2}, {100, 20});
+  invertBracketSegment(p, {minus2, 30}, {minus2, 60});  // wholly off the page
+  setReplaceFunction(p);
+  for (int x = 0; x < kScreenWidth; ++x) EXPECT_EQ(p.video.pixel(x, 10), x <= 40 || x == 100 ? 15 : 0) << x;
+  for (int y = 0; y < 40; ++y) EXPECT_EQ(p.video.pixel(100, y), y <= 20 ? 15 : 0) << y;
+  EXPECT_EQ(p.video.pixel(0, 45), 0);
+}
+
 }  // namespace projector
