@@ -70,6 +70,22 @@ TEST(HeadlessRun, BadKeyScriptAndUnknownOptionAreUsageErrors) {
   EXPECT_EQ(runBinary("--no-such-option").status, 2);
 }
 
+// Waits (up to ten seconds) until the process has a handler for SIGINT, so that the signal
+// is sent to the running show and not to a process still starting.
+bool catchesInterrupt(pid_t pid) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("SigCgt:", 0) != 0) continue;
+      const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+      if (caught & (1ull << (SIGINT - 1))) return true;
+    }
+    usleep(10 * 1000);
+  }
+  return false;
+}
+
 TEST(HeadlessRun, AnInterruptSignalEndsAnEndlessRunCleanly) {
   const auto dir = scratch("signal");
   std::filesystem::create_directories(dir);
@@ -81,7 +97,8 @@ TEST(HeadlessRun, AnInterruptSignalEndsAnEndlessRunCleanly) {
           static_cast<char*>(nullptr));
     _exit(127);
   }
-  usleep(300 * 1000);
+  ASSERT_TRUE(catchesInterrupt(child)) << "the run never installed its signal handler";
+  usleep(50 * 1000);  // well into the show
   kill(child, SIGINT);
   int raw = 0;
   ASSERT_EQ(waitpid(child, &raw, 0), child);
