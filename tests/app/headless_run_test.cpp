@@ -89,12 +89,18 @@ bool catchesInterrupt(pid_t pid) {
 TEST(HeadlessRun, AnInterruptSignalEndsAnEndlessRunCleanly) {
   const auto dir = scratch("signal");
   std::filesystem::create_directories(dir);
+  // Record 2 jumps to itself: without the signal the run would never end.
+  const auto script = (dir / "LOOP.SHW").string();
+  {
+    const unsigned char loop[] = {3, 0, 0x10, 6, 0, 0x09, 0, 2, 0};
+    std::ofstream(script, std::ios::binary).write(reinterpret_cast<const char*>(loop), sizeof loop);
+  }
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     std::freopen("/dev/null", "w", stderr);
-    execl(PROJECTOR_BINARY, PROJECTOR_BINARY, "--headless", "--dir", dir.c_str(),
-          static_cast<char*>(nullptr));
+    execl(PROJECTOR_BINARY, PROJECTOR_BINARY, "--headless", "--dir", dir.c_str(), "--script",
+          script.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   ASSERT_TRUE(catchesInterrupt(child)) << "the run never installed its signal handler";
