@@ -1,71 +1,10 @@
 #include "sequence/packing/frame_runs_decoder.h"
 
-#include <bit>
 #include <cstring>
 
 #include "sequence/packing/frame_runs_format.h"
 
 namespace projector::packing {
-
-namespace {
-
-using frame_runs::kPairBytes;
-using frame_runs::kPairExpandedBytes;
-
-constexpr uint32_t kPairRowItems = 5;  // escapes at bytes 0, 3, 6, 9 and 12 of a block
-constexpr uint32_t kPairRowMask = 0x1249;
-constexpr uint32_t kPairRowOutput = kPairRowItems * kPairExpandedBytes;
-
-// The escape, a and b at `in` become a, 0, b, 0.
-inline void writePair(uint8_t* out, const uint8_t* in) {
-  if constexpr (std::endian::native == std::endian::little) {
-    const uint32_t word = static_cast<uint32_t>(in[1]) | static_cast<uint32_t>(in[2]) << 16;
-    std::memcpy(out, &word, sizeof word);
-  } else {
-    const uint8_t bytes[kPairExpandedBytes] = {in[1], 0, in[2], 0};
-    std::memcpy(out, bytes, sizeof bytes);
-  }
-}
-
-}  // namespace
-
-StageResult expandFramePairs(std::span<const uint8_t> input, uint8_t escape, StageOutput output) {
-  using namespace frame_runs;
-  const uint8_t* in = input.data();
-  const uint32_t size = static_cast<uint32_t>(input.size());
-  uint8_t* out = output.data;
-  const uint32_t outLimit = output.limit;
-  uint32_t i = 0;
-  uint32_t position = 0;
-  while (i < size) {
-    if (!copyPlainBytes(in, i, size, escape, out, position, outLimit)) {
-      return stageFault(position, StageFault::OutputFull, i);
-    }
-    if (i == size) break;
-    // Pairs tend to come in rows (runs of zero words), so they get loops of their own: five at
-    // a time while the escape stands at every third byte, then one at a time.
-    while (i + kBlock <= size && outLimit - position >= kPairRowOutput &&
-           (escapeMask(in + i, escape) & kPairRowMask) == kPairRowMask) {
-      for (uint32_t k = 0; k < kPairRowItems; ++k) {
-        writePair(out + position + k * kPairExpandedBytes, in + i + k * kPairBytes);
-      }
-      position += kPairRowOutput;
-      i += kPairRowItems * kPairBytes;
-    }
-    if (i == size) break;
-    if (in[i] != escape) continue;
-    do {
-      if (size - i < kPairBytes) return stageFault(position, StageFault::InputEnds, i);
-      if (outLimit - position < kPairExpandedBytes) {
-        return stageFault(position, StageFault::OutputFull, i);
-      }
-      writePair(out + position, in + i);
-      position += kPairExpandedBytes;
-      i += kPairBytes;
-    } while (i < size && in[i] == escape);
-  }
-  return StageResult{position};
-}
 
 StageResult expandFrameRuns(std::span<const uint8_t> input, uint16_t frameCount,
                             StageOutput output) {

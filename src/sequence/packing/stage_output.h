@@ -109,12 +109,17 @@ inline uint32_t copyPlainBlock(uint8_t* to, const uint8_t* from, uint8_t escape)
 }
 
 // Copies plain bytes from in[i] on up to the next escape or the end of the input. Returns false
-// when the output limit comes first (nothing past the limit is counted as written).
+// when the output limit comes first, with the output full and `i` at the first byte that did not
+// fit (nothing past the limit is counted as written).
 inline bool copyPlainBytes(const uint8_t* in, uint32_t& i, uint32_t size, uint8_t escape,
                            uint8_t* out, uint32_t& position, uint32_t limit) {
   while (i + kBlock <= size) {
     const uint32_t n = copyPlainBlock(out + position, in + i, escape);
-    if (n > limit - position) return false;
+    if (n > limit - position) {
+      i += limit - position;
+      position = limit;
+      return false;
+    }
     position += n;
     i += n;
     if (n < kBlock) return true;

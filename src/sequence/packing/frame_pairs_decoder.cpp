@@ -1,0 +1,222 @@
+// Pair packing: the escape followed by a and b becomes a, 0, b, 0.
+//
+// Seen byte by byte, the expansion has no structure across bytes once it is known which escapes
+// start a pair: an escape writes nothing, the a and b behind it write themselves and a zero,
+// every other byte writes itself. On processors with AVX2 the decoder works on 64-byte words: it
+// finds the escapes that start a pair as a bit mask, and then turns each 8 bytes into their
+// output with one byte shuffle taken from a table indexed by the pair starts that reach into
+// them. The item-by-item loop takes the rest of the input and every word without room in the
+// output, so both ways give the same bytes and the same faults.
+
+#include <bit>
+#include <cstring>
+
+#include "sequence/packing/frame_runs_decoder.h"
+#include "sequence/packing/frame_runs_format.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PROJECTOR_PAIR_WORDS 1
+#include <immintrin.h>
+#endif
+
+namespace projector::packing {
+
+namespace {
+
+using frame_runs::kPairBytes;
+using frame_runs::kPairExpandedBytes;
+
+constexpr uint32_t kPairRowItems = 5;  // escapes at bytes 0, 3, 6, 9 and 12 of a block
+constexpr uint32_t kPairRowMask = 0x1249;
+constexpr uint32_t kPairRowOutput = kPairRowItems * kPairExpandedBytes;
+
+// The escape, a and b at `in` become a, 0, b, 0.
+inline void writePair(uint8_t* out, const uint8_t* in) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint32_t word = static_cast<uint32_t>(in[1]) | static_cast<uint32_t>(in[2]) << 16;
+    std::memcpy(out, &word, sizeof word);
+  } else {
+    const uint8_t bytes[kPairExpandedBytes] = {in[1], 0, in[2], 0};
+    std::memcpy(out, bytes, sizeof bytes);
+  }
+}
+
+// From in[i] on to the end of the input, one item at a time (with quick paths for stretches of
+// plain bytes and rows of pairs). `i` must stand at the start of an item.
+StageResult expandItems(const uint8_t* in, uint32_t i, uint32_t size, uint8_t escape,
+                        StageOutput output, uint32_t position) {
+  uint8_t* out = output.data;
+  const uint32_t outLimit = output.limit;
+  while (i < size) {
+    if (!copyPlainBytes(in, i, size, escape, out, position, outLimit)) {
+      return stageFault(position, StageFault::OutputFull, i);
+    }
+    if (i == size) break;
+    // Pairs tend to come in rows (runs of zero words), so they get loops of their own: five at
+    // a time while the escape stands at every third byte, then one at a time.
+    while (i + kBlock <= size && outLimit - position >= kPairRowOutput &&
+           (escapeMask(in + i, escape) & kPairRowMask) == kPairRowMask) {
+      for (uint32_t k = 0; k < kPairRowItems; ++k) {
+        writePair(out + position + k * kPairExpandedBytes, in + i + k * kPairBytes);
+      }
+      position += kPairRowOutput;
+      i += kPairRowItems * kPairBytes;
+    }
+    if (i == size) break;
+    if (in[i] != escape) continue;
+    do {
+      if (size - i < kPairBytes) return stageFault(position, StageFault::InputEnds, i);
+      if (outLimit - position < kPairExpandedBytes) {
+        return stageFault(position, StageFault::OutputFull, i);
+      }
+      writePair(out + position, in + i);
+      position += kPairExpandedBytes;
+      i += kPairBytes;
+    } while (i < size && in[i] == escape);
+  }
+  return StageResult{position};
+}
+
+#if PROJECTOR_PAIR_WORDS
+
+constexpr uint32_t kWordBytes = 64;
+constexpr uint32_t kPieceBytes = 8;
+constexpr uint32_t kPiecesPerWord = kWordBytes / kPieceBytes;
+// A piece's shuffle depends on the pair starts among its own 8 bytes and the 2 before them.
+constexpr uint32_t kReachBack = kPairBytes - 1;
+constexpr uint32_t kPieceIndexBits = kPieceBytes + kReachBack;
+constexpr uint32_t kPieceShapes = 1u << kPieceIndexBits;
+// A word writes its 64 bytes less one for each escape that starts a pair and plus one for each
+// a and b in it (two of them may belong to a pair of the word before): at most 86 bytes, and the
+// last piece's 16-byte store may reach 16 past its start. A word is expanded only with this much
+// room left in the output.
+constexpr uint32_t kWordOutputRoom = 128;
+constexpr uint8_t kShuffleZero = 0x80;  // a shuffle control byte that writes 0
+
+struct PieceShuffle {
+  alignas(16) uint8_t control[16];
+};
+
+struct PieceTable {
+  PieceShuffle shuffles[kPieceShapes];
+  uint8_t lengths[kPieceShapes];
+};
+
+// Bit j of a piece's shape tells whether a pair starts at byte j − 2 of the piece.
+constexpr PieceTable makePieceTable() {
+  PieceTable table{};
+  for (uint32_t shape = 0; shape < kPieceShapes; ++shape) {
+    PieceShuffle& shuffle = table.shuffles[shape];
+    for (uint8_t& c : shuffle.control) c = kShuffleZero;
+    uint32_t length = 0;
+    for (uint32_t t = 0; t < kPieceBytes; ++t) {
+      const bool startsPair = (shape >> (t + kReachBack)) & 1u;
+      const bool inPair = ((shape >> (t + 1)) | (shape >> t)) & 1u;
+      if (startsPair) continue;
+      shuffle.control[length++] = static_cast<uint8_t>(t);
+      if (inPair) shuffle.control[length++] = kShuffleZero;
+    }
+    table.lengths[shape] = static_cast<uint8_t>(length);
+  }
+  return table;
+}
+
+constexpr PieceTable kPieceTable = makePieceTable();
+
+// Bit k set when byte k of the 64 at `from` is the escape.
+__attribute__((target("avx2"))) inline uint64_t escapeBits(const uint8_t* from, __m256i escapes) {
+  constexpr uint32_t kHalf = kWordBytes / 2;
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + kHalf));
+  const auto lowHits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, escapes)));
+  const auto highHits =
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, escapes)));
+  return lowHits | static_cast<uint64_t>(highHits) << kHalf;
+}
+
+// The escapes that start a pair, from every escape of a word, leaving out the first `covered`
+// ones: an escape that is the a or b of an earlier pair is data.
+inline uint64_t pairStarts(uint64_t escapes, uint64_t covered) {
+  uint64_t candidates = escapes & ~covered;
+  if ((candidates & ((candidates << 1) | (candidates << 2))) == 0) return candidates;
+  uint64_t starts = 0;
+  while (candidates != 0) {
+    const int k = std::countr_zero(candidates);
+    starts |= uint64_t{1} << k;
+    candidates &= ~(uint64_t{7} << k);
+  }
+  return starts;
+}
+
+// Expands whole words from in[i] on while they and their output fit; leaves `i` and `position`
+// at the start of an item, ready for the scalar loop.
+__attribute__((target("avx2"))) void expandWords(const uint8_t* in, uint32_t& inputAt,
+                                                 uint32_t size, uint8_t escape, StageOutput output,
+                                                 uint32_t& outputAt) {
+  uint8_t* out = output.data;
+  // Kept in locals: the stores through `out` could otherwise reach the caller's counters.
+  uint32_t i = inputAt;
+  uint32_t position = outputAt;
+  const __m256i escapes = _mm256_set1_epi8(static_cast<char>(escape));
+  uint64_t previousStarts = 0;  // pair starts of the word before; its top two reach into this one
+  while (size - i >= kWordBytes && output.limit - position >= kWordOutputRoom) {
+    const uint64_t reachIn = previousStarts >> (kWordBytes - kReachBack);
+    const uint64_t covered = (reachIn & 1u) | ((reachIn >> 1) * 3u);
+    const uint64_t found = escapeBits(in + i, escapes);
+    if (found == 0 && reachIn == 0) {
+      std::memcpy(out + position, in + i, kWordBytes);
+      position += kWordBytes;
+      i += kWordBytes;
+      previousStarts = 0;
+      continue;
+    }
+    const uint64_t starts = pairStarts(found, covered);
+    for (uint32_t p = 0; p < kPiecesPerWord; ++p) {
+      const uint32_t shape =
+          p == 0 ? static_cast<uint32_t>(((starts << kReachBack) | reachIn) & (kPieceShapes - 1))
+                 : static_cast<uint32_t>(starts >> (p * kPieceBytes - kReachBack)) &
+                       (kPieceShapes - 1);
+      const __m128i bytes =
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i + p * kPieceBytes));
+      const __m128i control =
+          _mm_load_si128(reinterpret_cast<const __m128i*>(kPieceTable.shuffles[shape].control));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + position),
+                       _mm_shuffle_epi8(bytes, control));
+      position += kPieceTable.lengths[shape];
+    }
+    i += kWordBytes;
+    previousStarts = starts;
+  }
+  // A pair that reaches past the last word is taken again from its escape by the scalar loop:
+  // an escape as the last byte has written nothing yet; one before it has written a and a zero.
+  if (previousStarts >> (kWordBytes - 1)) {
+    i -= 1;
+  } else if ((previousStarts >> (kWordBytes - 2)) & 1u) {
+    i -= 2;
+    position -= 2;
+  }
+  inputAt = i;
+  outputAt = position;
+}
+
+bool canExpandWords() {
+  static const bool supported = __builtin_cpu_supports("avx2");
+  return supported;
+}
+
+#endif  // PROJECTOR_PAIR_WORDS
+
+}  // namespace
+
+StageResult expandFramePairs(std::span<const uint8_t> input, uint8_t escape, StageOutput output) {
+  const uint8_t* in = input.data();
+  const auto size = static_cast<uint32_t>(input.size());
+  uint32_t i = 0;
+  uint32_t position = 0;
+#if PROJECTOR_PAIR_WORDS
+  if (canExpandWords()) expandWords(in, i, size, escape, output, position);
+#endif
+  return expandItems(in, i, size, escape, output, position);
+}
+
+}  // namespace projector::packing

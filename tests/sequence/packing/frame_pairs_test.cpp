@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "sequence/packing/frame_runs_decoder.h"
+
+namespace projector::packing {
+namespace {
+
+// The pair expansion one byte at a time, as the format words it.
+StageResult expandOneByOne(const std::vector<uint8_t>& in, uint8_t escape, uint32_t limit,
+                           std::vector<uint8_t>& out) {
+  uint32_t i = 0;
+  while (i < in.size()) {
+    if (in[i] != escape) {
+      if (out.size() >= limit) return stageFault(uint32_t(out.size()), StageFault::OutputFull, i);
+      out.push_back(in[i++]);
+      continue;
+    }
+    if (in.size() - i < 3) return stageFault(uint32_t(out.size()), StageFault::InputEnds, i);
+    if (limit - out.size() < 4) {
+      return stageFault(uint32_t(out.size()), StageFault::OutputFull, i);
+    }
+    out.insert(out.end(), {in[i + 1], 0, in[i + 2], 0});
+    i += 3;
+  }
+  return StageResult{uint32_t(out.size())};
+}
+
+struct Shape {
+  const char* name;
+  uint32_t escapePercent;  // how often a byte is the escape
+  bool rowsOfPairs;        // long stretches of pairs, as zero-word rows pack
+};
+
+// Inputs of every length around the word sizes, with escapes that are also a and b, escapes
+// as the last bytes, and output limits that cut the expansion anywhere.
+TEST(FramePairs, ExpandsLikeTheByteByByteReading) {
+  const Shape shapes[] = {
+      {"no escapes", 0, false},   {"sparse", 3, false},           {"pair heavy", 30, false},
+      {"rows of pairs", 0, true}, {"escapes as data", 70, false}, {"all escapes", 100, false},
+  };
+  std::mt19937 random(20261221u);
+  for (const Shape& shape : shapes) {
+    for (int round = 0; round < 400; ++round) {
+      const uint8_t escape = static_cast<uint8_t>(random());
+      const auto size = static_cast<uint32_t>(random() % 400);
+      std::vector<uint8_t> in;
+      while (in.size() < size) {
+        if (shape.rowsOfPairs && random() % 4 != 0) {
+          for (auto n = random() % 30; n > 0; --n) in.insert(in.end(), {escape, 7, 9});
+        } else if (random() % 100 < shape.escapePercent) {
+          in.push_back(escape);
+        } else {
+          in.push_back(static_cast<uint8_t>(random() % 3 == 0 ? escape + 1 : random()));
+        }
+      }
+      in.resize(size);
+      const auto limit = static_cast<uint32_t>(random() % 4 == 0 ? random() % 600 : 0x10000);
+
+      std::vector<uint8_t> expected;
+      const StageResult want = expandOneByOne(in, escape, limit, expected);
+      std::vector<uint8_t> out(limit + kOutputSlack, 0xAA);
+      const StageResult got = expandFramePairs(in, escape, StageOutput{out.data(), limit});
+
+      SCOPED_TRACE(testing::Message() << shape.name << ", round " << round << ", size " << size);
+      ASSERT_EQ(got.written, want.written);
+      ASSERT_EQ(got.fault, want.fault);
+      ASSERT_EQ(got.faultOffset, want.faultOffset);
+      ASSERT_EQ(got.faultPlace, want.faultPlace);
+      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace projector::packing
