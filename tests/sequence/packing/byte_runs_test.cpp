@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "sequence/packing/byte_runs_decoder.h"
+
+namespace projector::packing {
+namespace {
+
+// Byte runs expanded one item at a time, as the format words it.
+StageResult expandOneByOne(const std::vector<uint8_t>& in, uint8_t escape, uint32_t limit,
+                           std::vector<uint8_t>& out) {
+  uint32_t i = 0;
+  while (i < in.size()) {
+    if (in[i] != escape) {
+      if (out.size() >= limit) return stageFault(uint32_t(out.size()), StageFault::OutputFull, i);
+      out.push_back(in[i++]);
+      continue;
+    }
+    if (in.size() - i < 3) return stageFault(uint32_t(out.size()), StageFault::InputEnds, i);
+    const uint32_t count = in[i + 1];
+    if (count > limit - out.size()) {
+      return stageFault(uint32_t(out.size()), StageFault::OutputFull, i);
+    }
+    out.insert(out.end(), count, in[i + 2]);
+    i += 3;
+  }
+  return StageResult{uint32_t(out.size())};
+}
+
+struct Shape {
+  const char* name;
+  uint32_t runPercent;  // how often an item is a run
+  uint32_t longestRun;  // counts are drawn from 0 up to this
+  bool escapesInRuns;   // counts and values that are the escape byte
+};
+
+// Inputs of every length around the window sizes, runs of every length (0 included) and of the
+// escape itself, long plain stretches, and output limits that cut the expansion anywhere.
+TEST(ByteRuns, ExpandLikeTheItemByItemReading) {
+  const Shape shapes[] = {
+      {"plain", 0, 0, false},
+      {"short runs", 40, 40, false},
+      {"long runs", 30, 255, false},
+      {"only runs", 100, 255, false},
+      {"escapes in runs", 50, 255, true},
+  };
+  std::mt19937 random(20261221u);
+  for (const Shape& shape : shapes) {
+    for (int round = 0; round < 300; ++round) {
+      const auto escape = static_cast<uint8_t>(random());
+      const auto size = static_cast<uint32_t>(random() % 500);
+      std::vector<uint8_t> in;
+      while (in.size() < size) {
+        if (random() % 100 < shape.runPercent) {
+          const bool asEscape = shape.escapesInRuns && random() % 2 == 0;
+          const auto count =
+              static_cast<uint8_t>(asEscape ? escape : random() % (shape.longestRun + 1));
+          const auto value = static_cast<uint8_t>(asEscape ? escape : random());
+          in.insert(in.end(), {escape, count, value});
+        } else {
+          const auto byte = static_cast<uint8_t>(random());
+          in.push_back(byte == escape ? static_cast<uint8_t>(byte + 1) : byte);
+        }
+      }
+      in.resize(size);
+      const auto limit = static_cast<uint32_t>(random() % 4 == 0 ? random() % 2000 : 0x10000);
+
+      std::vector<uint8_t> expected;
+      const StageResult want = expandOneByOne(in, escape, limit, expected);
+      std::vector<uint8_t> out(limit + kOutputSlack, 0xAA);
+      const StageResult got = expandByteRuns(in, escape, StageOutput{out.data(), limit});
+
+      SCOPED_TRACE(testing::Message() << shape.name << ", round " << round << ", size " << size);
+      ASSERT_EQ(got.written, want.written);
+      ASSERT_EQ(got.fault, want.fault);
+      ASSERT_EQ(got.faultOffset, want.faultOffset);
+      ASSERT_EQ(got.faultPlace, want.faultPlace);
+      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace projector::packing
