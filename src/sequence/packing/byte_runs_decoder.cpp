@@ -13,7 +13,7 @@ using byte_runs::kRunBytes;
 
 #if defined(__SSE2__)
 
-constexpr uint32_t kWindowBytes = 64;
+constexpr uint32_t kWindowBytes = kEscapeWindow;
 // A run is filled three blocks at a time: nearly every run of a picture is shorter than that,
 // so the loop behind the first stores is seldom taken.
 constexpr uint32_t kRunFillBytes = 3 * kBlock;
@@ -43,51 +43,37 @@ inline void copyPlain(uint8_t* to, const uint8_t* from, uint32_t count) {
   } while (k < count);
 }
 
-// Bit k set when byte k of the window at `from` is the escape.
-inline uint64_t escapeBits(const uint8_t* from, uint8_t escape) {
-  uint64_t bits = 0;
-  for (uint32_t k = 0; k < kWindowBytes / kBlock; ++k) {
-    bits |= static_cast<uint64_t>(escapeMask(from + k * kBlock, escape)) << (k * kBlock);
-  }
-  return bits;
-}
-
-// Items through a window of 64 input bytes whose escapes are known as a bit mask, so that the
-// next run is found without a new look at the input; a window starts where an item starts.
-// Stops at the start of an item when the input no longer holds a window or the output has no
-// room for a whole step.
+// Items through windows of 64 input bytes, each starting where an item starts, whose run starts
+// are known as a bit mask before any of them is expanded: the next run is found from the mask,
+// not from a look at the input that depends on the run before. Stops at the start of an item
+// when the input no longer holds a window or the output has no room for a whole step.
 void expandThroughWindows(const uint8_t* in, uint32_t& inputAt, uint32_t size, uint8_t escape,
                           StageOutput output, uint32_t& outputAt) {
   uint8_t* out = output.data;
   uint32_t i = inputAt;  // locals: the stores through `out` could reach the caller's counters
   uint32_t position = outputAt;
-  uint32_t windowStart = i;
-  uint64_t escapes = 0;
-  bool windowLoaded = false;
-  while (output.limit - position >= kStepOutputRoom) {
-    if (!windowLoaded || i - windowStart >= kWindowBytes) {
-      if (size - i < kWindowInputNeed) break;
-      windowStart = i;
-      escapes = escapeBits(in + i, escape);
-      windowLoaded = true;
-    }
-    const uint32_t offset = i - windowStart;
-    const uint64_t ahead = escapes >> offset;
-    if (ahead == 0) {  // plain to the end of the window
-      const uint32_t plain = kWindowBytes - offset;
-      copyPlain(out + position, in + i, plain);
+  auto roomForStep = [&] { return output.limit - position >= kStepOutputRoom; };
+  while (size - i >= kWindowInputNeed && roomForStep()) {
+    const uint8_t* window = in + i;
+    uint64_t starts = itemStarts(escapeBits(window, escape));
+    uint32_t next = 0;  // where the next item of the window starts
+    while (starts != 0 && roomForStep()) {
+      const auto run = static_cast<uint32_t>(__builtin_ctzll(starts));
+      starts &= starts - 1;
+      const uint32_t plain = run - next;
+      copyPlain(out + position, window + next, plain);
       position += plain;
-      i += plain;
-      continue;
+      const uint32_t count = window[run + 1];
+      fillRun(out + position, window[run + 2], count);
+      position += count;
+      next = run + kRunBytes;
     }
-    const auto plain = static_cast<uint32_t>(__builtin_ctzll(ahead));
-    copyPlain(out + position, in + i, plain);
-    position += plain;
-    i += plain;
-    const uint32_t count = in[i + 1];
-    fillRun(out + position, in[i + 2], count);
-    position += count;
-    i += kRunBytes;
+    if (starts == 0 && next < kWindowBytes && roomForStep()) {  // plain to the window's end
+      copyPlain(out + position, window + next, kWindowBytes - next);
+      position += kWindowBytes - next;
+      next = kWindowBytes;
+    }
+    i += next;
   }
   inputAt = i;
   outputAt = position;

@@ -79,7 +79,7 @@ StageResult expandItems(const uint8_t* in, uint32_t i, uint32_t size, uint8_t es
 
 #if PROJECTOR_PAIR_WORDS
 
-constexpr uint32_t kWordBytes = 64;
+constexpr uint32_t kWordBytes = kEscapeWindow;
 constexpr uint32_t kPieceBytes = 8;
 constexpr uint32_t kPiecesPerWord = kWordBytes / kPieceBytes;
 // A piece's shuffle depends on the pair starts among its own 8 bytes and the 2 before them.
@@ -123,8 +123,9 @@ constexpr PieceTable makePieceTable() {
 
 constexpr PieceTable kPieceTable = makePieceTable();
 
-// Bit k set when byte k of the 64 at `from` is the escape.
-__attribute__((target("avx2"))) inline uint64_t escapeBits(const uint8_t* from, __m256i escapes) {
+// Bit k set when byte k of the 64 at `from` is the escape, in two wide compares.
+__attribute__((target("avx2"))) inline uint64_t escapeBitsWide(const uint8_t* from,
+                                                               __m256i escapes) {
   constexpr uint32_t kHalf = kWordBytes / 2;
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + kHalf));
@@ -132,20 +133,6 @@ __attribute__((target("avx2"))) inline uint64_t escapeBits(const uint8_t* from, 
   const auto highHits =
       static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, escapes)));
   return lowHits | static_cast<uint64_t>(highHits) << kHalf;
-}
-
-// The escapes that start a pair, from every escape of a word, leaving out the first `covered`
-// ones: an escape that is the a or b of an earlier pair is data.
-inline uint64_t pairStarts(uint64_t escapes, uint64_t covered) {
-  uint64_t candidates = escapes & ~covered;
-  if ((candidates & ((candidates << 1) | (candidates << 2))) == 0) return candidates;
-  uint64_t starts = 0;
-  while (candidates != 0) {
-    const int k = std::countr_zero(candidates);
-    starts |= uint64_t{1} << k;
-    candidates &= ~(uint64_t{7} << k);
-  }
-  return starts;
 }
 
 // Expands whole words from in[i] on while they and their output fit; leaves `i` and `position`
@@ -162,7 +149,7 @@ __attribute__((target("avx2"))) void expandWords(const uint8_t* in, uint32_t& in
   while (size - i >= kWordBytes && output.limit - position >= kWordOutputRoom) {
     const uint64_t reachIn = previousStarts >> (kWordBytes - kReachBack);
     const uint64_t covered = (reachIn & 1u) | ((reachIn >> 1) * 3u);
-    const uint64_t found = escapeBits(in + i, escapes);
+    const uint64_t found = escapeBitsWide(in + i, escapes);
     if (found == 0 && reachIn == 0) {
       std::memcpy(out + position, in + i, kWordBytes);
       position += kWordBytes;
@@ -170,7 +157,7 @@ __attribute__((target("avx2"))) void expandWords(const uint8_t* in, uint32_t& in
       previousStarts = 0;
       continue;
     }
-    const uint64_t starts = pairStarts(found, covered);
+    const uint64_t starts = itemStarts(found & ~covered);
     for (uint32_t p = 0; p < kPiecesPerWord; ++p) {
       const uint32_t shape =
           p == 0 ? static_cast<uint32_t>(((starts << kReachBack) | reachIn) & (kPieceShapes - 1))
