@@ -135,8 +135,8 @@ __attribute__((target("avx2"))) inline uint64_t escapeBitsWide(const uint8_t* fr
   return lowHits | static_cast<uint64_t>(highHits) << kHalf;
 }
 
-// Expands whole words from in[i] on while they and their output fit; leaves `i` and `position`
-// at the start of an item, ready for the scalar loop.
+// Expands whole words from in[inputAt] on while they and their output fit; leaves `inputAt` and
+// `outputAt` at the start of an item, ready for the item-by-item loop.
 __attribute__((target("avx2"))) void expandWords(const uint8_t* in, uint32_t& inputAt,
                                                  uint32_t size, uint8_t escape, StageOutput output,
                                                  uint32_t& outputAt) {
@@ -150,7 +150,7 @@ __attribute__((target("avx2"))) void expandWords(const uint8_t* in, uint32_t& in
     const uint64_t reachIn = previousStarts >> (kWordBytes - kReachBack);
     const uint64_t covered = (reachIn & 1u) | ((reachIn >> 1) * 3u);
     const uint64_t found = escapeBitsWide(in + i, escapes);
-    if (found == 0 && reachIn == 0) {
+    if (found == 0 && reachIn == 0) {  // a word of plain bytes
       std::memcpy(out + position, in + i, kWordBytes);
       position += kWordBytes;
       i += kWordBytes;
