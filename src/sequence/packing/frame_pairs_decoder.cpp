@@ -174,8 +174,9 @@ __attribute__((target("avx2"))) void expandWords(const uint8_t* in, uint32_t& in
     i += kWordBytes;
     previousStarts = starts;
   }
-  // A pair that reaches past the last word is taken again from its escape by the item-by-item loop:
-  // an escape as the last byte has written nothing yet; one before it has written a and a zero.
+  // A pair that reaches past the last word is taken again from its escape by the item-by-item
+  // loop: an escape as the last byte has written nothing yet; one before it has written a and a
+  // zero.
   if (previousStarts >> (kWordBytes - 1)) {
     i -= 1;
   } else if ((previousStarts >> (kWordBytes - 2)) & 1u) {
