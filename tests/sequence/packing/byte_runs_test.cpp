@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sequence/packing/byte_runs_decoder.h"
+#include "sequence/packing/escape_stage_check.h"
 
 namespace projector::packing {
 namespace {
@@ -67,17 +68,8 @@ TEST(ByteRuns, ExpandLikeTheItemByItemReading) {
       in.resize(size);
       const auto limit = static_cast<uint32_t>(random() % 4 == 0 ? random() % 2000 : 0x10000);
 
-      std::vector<uint8_t> expected;
-      const StageResult want = expandOneByOne(in, escape, limit, expected);
-      std::vector<uint8_t> out(limit + kOutputSlack, 0xAA);
-      const StageResult got = expandByteRuns(in, escape, StageOutput{out.data(), limit});
-
       SCOPED_TRACE(testing::Message() << shape.name << ", round " << round << ", size " << size);
-      ASSERT_EQ(got.written, want.written);
-      ASSERT_EQ(got.fault, want.fault);
-      ASSERT_EQ(got.faultOffset, want.faultOffset);
-      ASSERT_EQ(got.faultPlace, want.faultPlace);
-      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+      ASSERT_TRUE(expandsLikeReference(expandByteRuns, expandOneByOne, in, escape, limit));
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <random>
 #include <vector>
 
+#include "sequence/packing/escape_stage_check.h"
 #include "sequence/packing/frame_runs_decoder.h"
 
 namespace projector::packing {
@@ -59,17 +60,8 @@ TEST(FramePairs, ExpandsLikeTheByteByByteReading) {
       in.resize(size);
       const auto limit = static_cast<uint32_t>(random() % 4 == 0 ? random() % 600 : 0x10000);
 
-      std::vector<uint8_t> expected;
-      const StageResult want = expandOneByOne(in, escape, limit, expected);
-      std::vector<uint8_t> out(limit + kOutputSlack, 0xAA);
-      const StageResult got = expandFramePairs(in, escape, StageOutput{out.data(), limit});
-
       SCOPED_TRACE(testing::Message() << shape.name << ", round " << round << ", size " << size);
-      ASSERT_EQ(got.written, want.written);
-      ASSERT_EQ(got.fault, want.fault);
-      ASSERT_EQ(got.faultOffset, want.faultOffset);
-      ASSERT_EQ(got.faultPlace, want.faultPlace);
-      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+      ASSERT_TRUE(expandsLikeReference(expandFramePairs, expandOneByOne, in, escape, limit));
     }
   }
 }
