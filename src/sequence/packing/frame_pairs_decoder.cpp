@@ -11,13 +11,9 @@
 #include <bit>
 #include <cstring>
 
+#include "sequence/packing/escape_words.h"
 #include "sequence/packing/frame_runs_decoder.h"
 #include "sequence/packing/frame_runs_format.h"
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define PROJECTOR_PAIR_WORDS 1
-#include <immintrin.h>
-#endif
 
 namespace projector::packing {
 
@@ -77,9 +73,9 @@ StageResult expandItems(const uint8_t* in, uint32_t i, uint32_t size, uint8_t es
   return StageResult{position};
 }
 
-#if PROJECTOR_PAIR_WORDS
+#if PROJECTOR_ESCAPE_WORDS
 
-constexpr uint32_t kWordBytes = kEscapeWindow;
+constexpr uint32_t kWordBytes = kEscapeWord;
 constexpr uint32_t kPieceBytes = 8;
 constexpr uint32_t kPiecesPerWord = kWordBytes / kPieceBytes;
 // A piece's shuffle depends on the pair starts among its own 8 bytes and the 2 before them.
@@ -93,13 +89,16 @@ constexpr uint32_t kPieceShapes = 1u << kPieceIndexBits;
 constexpr uint32_t kWordOutputRoom = 128;
 constexpr uint8_t kShuffleZero = 0x80;  // a shuffle control byte that writes 0
 
+// The shuffle that expands a piece of one shape, and how many bytes of its output count. A
+// piece writes at most 12 bytes, so the last control byte is free to hold that length.
 struct PieceShuffle {
   alignas(16) uint8_t control[16];
+  static constexpr uint32_t kLengthSlot = 15;
+  uint32_t length() const { return control[kLengthSlot]; }
 };
 
 struct PieceTable {
   PieceShuffle shuffles[kPieceShapes];
-  uint8_t lengths[kPieceShapes];
 };
 
 // Bit j of a piece's shape tells whether a pair starts at byte j − 2 of the piece.
@@ -116,24 +115,14 @@ constexpr PieceTable makePieceTable() {
       shuffle.control[length++] = static_cast<uint8_t>(t);
       if (inPair) shuffle.control[length++] = kShuffleZero;
     }
-    table.lengths[shape] = static_cast<uint8_t>(length);
+    // The table is a constant: a piece that reached its length slot would stop the build.
+    if (length > PieceShuffle::kLengthSlot) throw "a piece writes into its length slot";
+    shuffle.control[PieceShuffle::kLengthSlot] = static_cast<uint8_t>(length);
   }
   return table;
 }
 
 constexpr PieceTable kPieceTable = makePieceTable();
-
-// Bit k set when byte k of the 64 at `from` is the escape, in two wide compares.
-__attribute__((target("avx2"))) inline uint64_t escapeBitsWide(const uint8_t* from,
-                                                               __m256i escapes) {
-  constexpr uint32_t kHalf = kWordBytes / 2;
-  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + kHalf));
-  const auto lowHits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, escapes)));
-  const auto highHits =
-      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, escapes)));
-  return lowHits | static_cast<uint64_t>(highHits) << kHalf;
-}
 
 // Expands whole words from in[inputAt] on while they and their output fit; leaves `inputAt` and
 // `outputAt` at the start of an item, ready for the item-by-item loop.
@@ -149,7 +138,7 @@ __attribute__((target("avx2"))) void expandWords(const uint8_t* in, uint32_t& in
   while (size - i >= kWordBytes && output.limit - position >= kWordOutputRoom) {
     const uint64_t reachIn = previousStarts >> (kWordBytes - kReachBack);
     const uint64_t covered = (reachIn & 1u) | ((reachIn >> 1) * 3u);
-    const uint64_t found = escapeBitsWide(in + i, escapes);
+    const uint64_t found = escapeBitsOfWord(in + i, escapes);
     if (found == 0 && reachIn == 0) {  // a word of plain bytes
       std::memcpy(out + position, in + i, kWordBytes);
       position += kWordBytes;
@@ -158,18 +147,19 @@ __attribute__((target("avx2"))) void expandWords(const uint8_t* in, uint32_t& in
       continue;
     }
     const uint64_t starts = itemStarts(found & ~covered);
+    const uint64_t firstShape = (starts << kReachBack) | reachIn;
+#pragma GCC unroll 8
     for (uint32_t p = 0; p < kPiecesPerWord; ++p) {
       const uint32_t shape =
-          p == 0 ? static_cast<uint32_t>(((starts << kReachBack) | reachIn) & (kPieceShapes - 1))
-                 : static_cast<uint32_t>(starts >> (p * kPieceBytes - kReachBack)) &
-                       (kPieceShapes - 1);
+          static_cast<uint32_t>(p == 0 ? firstShape : starts >> (p * kPieceBytes - kReachBack)) &
+          (kPieceShapes - 1);
       const __m128i bytes =
           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i + p * kPieceBytes));
-      const __m128i control =
-          _mm_load_si128(reinterpret_cast<const __m128i*>(kPieceTable.shuffles[shape].control));
+      const PieceShuffle& shuffle = kPieceTable.shuffles[shape];
+      const __m128i control = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle.control));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + position),
                        _mm_shuffle_epi8(bytes, control));
-      position += kPieceTable.lengths[shape];
+      position += shuffle.length();
     }
     i += kWordBytes;
     previousStarts = starts;
@@ -187,12 +177,7 @@ __attribute__((target("avx2"))) void expandWords(const uint8_t* in, uint32_t& in
   outputAt = position;
 }
 
-bool canExpandWords() {
-  static const bool supported = __builtin_cpu_supports("avx2");
-  return supported;
-}
-
-#endif  // PROJECTOR_PAIR_WORDS
+#endif  // PROJECTOR_ESCAPE_WORDS
 
 }  // namespace
 
@@ -201,8 +186,8 @@ StageResult expandFramePairs(std::span<const uint8_t> input, uint8_t escape, Sta
   const auto size = static_cast<uint32_t>(input.size());
   uint32_t i = 0;
   uint32_t position = 0;
-#if PROJECTOR_PAIR_WORDS
-  if (canExpandWords()) expandWords(in, i, size, escape, output, position);
+#if PROJECTOR_ESCAPE_WORDS
+  if (canScanEscapeWords()) expandWords(in, i, size, escape, output, position);
 #endif
   return expandItems(in, i, size, escape, output, position);
 }

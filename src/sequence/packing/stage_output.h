@@ -91,31 +91,6 @@ inline uint32_t escapeMask(const uint8_t* from, uint8_t value) {
 #endif
 }
 
-inline constexpr uint32_t kEscapeWindow = 64;
-
-// Bit k set when byte k of the 64 at `from` is `value`. Needs 64 readable bytes at `from`.
-inline uint64_t escapeBits(const uint8_t* from, uint8_t value) {
-  uint64_t bits = 0;
-  for (uint32_t k = 0; k < kEscapeWindow / kBlock; ++k) {
-    bits |= static_cast<uint64_t>(escapeMask(from + k * kBlock, value)) << (k * kBlock);
-  }
-  return bits;
-}
-
-// Of the escapes that begin three-byte items (the escape and two bytes of data), those that
-// start an item when the first one does: an escape among the two data bytes of an earlier item
-// is data. Escapes at least three bytes apart all start items, the case of nearly all real data.
-inline uint64_t itemStarts(uint64_t escapes) {
-  if ((escapes & ((escapes << 1) | (escapes << 2))) == 0) return escapes;
-  uint64_t starts = 0;
-  while (escapes != 0) {
-    const int k = __builtin_ctzll(escapes);
-    starts |= uint64_t{1} << k;
-    escapes &= ~(uint64_t{7} << k);
-  }
-  return starts;
-}
-
 // Copies the 16 bytes at `from` to `to` as one block and returns how many of them come before
 // the first `escape` (16 when there is none). Needs 16 readable bytes at `from`.
 inline uint32_t copyPlainBlock(uint8_t* to, const uint8_t* from, uint8_t escape) {
