@@ -9,25 +9,13 @@
 namespace projector::packing {
 namespace {
 
-// Byte runs expanded one item at a time, as the format words it.
+// Byte runs expanded one item at a time: the escape, a count and a value write the value
+// count times.
 StageResult expandOneByOne(const std::vector<uint8_t>& in, uint8_t escape, uint32_t limit,
                            std::vector<uint8_t>& out) {
-  uint32_t i = 0;
-  while (i < in.size()) {
-    if (in[i] != escape) {
-      if (out.size() >= limit) return stageFault(uint32_t(out.size()), StageFault::OutputFull, i);
-      out.push_back(in[i++]);
-      continue;
-    }
-    if (in.size() - i < 3) return stageFault(uint32_t(out.size()), StageFault::InputEnds, i);
-    const uint32_t count = in[i + 1];
-    if (count > limit - out.size()) {
-      return stageFault(uint32_t(out.size()), StageFault::OutputFull, i);
-    }
-    out.insert(out.end(), count, in[i + 2]);
-    i += 3;
-  }
-  return StageResult{uint32_t(out.size())};
+  return readItemByItem(in, escape, limit, out, [](uint8_t count, uint8_t value) {
+    return std::vector<uint8_t>(count, value);
+  });
 }
 
 struct Shape {

@@ -11,6 +11,30 @@
 
 namespace projector::packing {
 
+// Reads `in` one item at a time, as an escape-coded format words it: a byte other than the
+// escape writes itself; the escape and the two bytes behind it, a and b, write
+// `itemBytes(a, b)`. Appends to `out` and says where it stopped.
+template <typename ItemBytes>
+StageResult readItemByItem(const std::vector<uint8_t>& in, uint8_t escape, uint32_t limit,
+                           std::vector<uint8_t>& out, ItemBytes itemBytes) {
+  uint32_t i = 0;
+  while (i < in.size()) {
+    if (in[i] != escape) {
+      if (out.size() >= limit) return stageFault(uint32_t(out.size()), StageFault::OutputFull, i);
+      out.push_back(in[i++]);
+      continue;
+    }
+    if (in.size() - i < 3) return stageFault(uint32_t(out.size()), StageFault::InputEnds, i);
+    const std::vector<uint8_t> item = itemBytes(in[i + 1], in[i + 2]);
+    if (item.size() > limit - out.size()) {
+      return stageFault(uint32_t(out.size()), StageFault::OutputFull, i);
+    }
+    out.insert(out.end(), item.begin(), item.end());
+    i += 3;
+  }
+  return StageResult{uint32_t(out.size())};
+}
+
 // `reference(in, escape, limit, out)` appends what the format makes of `in` to `out` and says
 // where it stopped; `stage(in, escape, output)` is the decoder under test.
 template <typename Stage, typename Reference>

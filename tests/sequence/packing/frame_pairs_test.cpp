@@ -9,24 +9,12 @@
 namespace projector::packing {
 namespace {
 
-// The pair expansion one byte at a time, as the format words it.
+// The pair expansion one item at a time: the escape, a and b write a, 0, b, 0.
 StageResult expandOneByOne(const std::vector<uint8_t>& in, uint8_t escape, uint32_t limit,
                            std::vector<uint8_t>& out) {
-  uint32_t i = 0;
-  while (i < in.size()) {
-    if (in[i] != escape) {
-      if (out.size() >= limit) return stageFault(uint32_t(out.size()), StageFault::OutputFull, i);
-      out.push_back(in[i++]);
-      continue;
-    }
-    if (in.size() - i < 3) return stageFault(uint32_t(out.size()), StageFault::InputEnds, i);
-    if (limit - out.size() < 4) {
-      return stageFault(uint32_t(out.size()), StageFault::OutputFull, i);
-    }
-    out.insert(out.end(), {in[i + 1], 0, in[i + 2], 0});
-    i += 3;
-  }
-  return StageResult{uint32_t(out.size())};
+  return readItemByItem(in, escape, limit, out, [](uint8_t a, uint8_t b) {
+    return std::vector<uint8_t>{a, 0, b, 0};
+  });
 }
 
 struct Shape {
