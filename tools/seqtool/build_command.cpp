@@ -14,7 +14,7 @@ namespace seqtool {
 int runBuild(Arguments args, CommandStreams io) {
   std::vector<std::string> files;
   std::string methodText;
-  uint32_t passes = 0;
+  std::optional<uint32_t> passes;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
     if ((a == "--pack" || a == "--passes") && i + 1 >= args.size())
@@ -22,11 +22,11 @@ int runBuild(Arguments args, CommandStreams io) {
     if (a == "--pack") {
       methodText = std::string(args[++i]);
     } else if (a == "--passes") {
-      const std::string value(args[++i]);
-      if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
-          value.size() > 2)
-        return complain(io, kExitUsage, "build: --passes needs a number, not " + value);
-      passes = static_cast<uint32_t>(std::stoul(value));
+      const std::string_view value = args[++i];
+      passes = parseCount(value);
+      if (!passes)
+        return complain(io, kExitUsage,
+                        "build: --passes needs a number, not " + std::string(value));
     } else if (a.starts_with("--")) {
       return complain(io, kExitUsage, "build: unknown option " + std::string(a));
     } else {
@@ -40,8 +40,8 @@ int runBuild(Arguments args, CommandStreams io) {
     std::string why;
     method = projector::packing::parsePackMethod(methodText, why);
     if (!method) return complain(io, kExitUsage, "build: " + why);
-    if (passes != 0) method->passes = passes;
-  } else if (passes != 0) {
+    if (passes) method->passes = *passes;
+  } else if (passes) {
     return complain(io, kExitUsage, "build: --passes goes with --pack dict");
   }
 
@@ -56,12 +56,8 @@ int runBuild(Arguments args, CommandStreams io) {
   std::vector<uint8_t> bytes = std::get<std::vector<uint8_t>>(std::move(built));
 
   if (method) {
-    projector::packing::PackOutcome packed = projector::packing::packImage(bytes, *method);
+    projector::packing::PackOutcome packed = projector::packing::packImageChecked(bytes, *method);
     if (!packed.ok()) return complain(io, kExitFailure, "build: " + packed.error);
-    const std::string differs =
-        projector::packing::verifyPacked(bytes, packed.bytes, projector::LzWindow{});
-    if (!differs.empty())
-      return complain(io, kExitFailure, "build: the packed file does not unpack right: " + differs);
     for (const std::string& note : packed.notes) io.err << "seqtool: build: " << note << "\n";
     bytes = std::move(packed.bytes);
   }

@@ -1,7 +1,9 @@
 #pragma once
 // The seqtool commands: each one a name, a one-line summary, its help text and its entry.
 
+#include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -37,5 +39,8 @@ int runScript(Arguments args, CommandStreams io);
 
 // "seqtool: " + text on the error stream; returns `status` for a one-line `return`.
 int complain(CommandStreams io, int status, std::string_view text);
+
+// A whole decimal number that fits 32 bits; nothing for any other text.
+std::optional<uint32_t> parseCount(std::string_view text);
 
 }  // namespace seqtool

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <ostream>
 
 #include "command.h"
@@ -83,6 +84,14 @@ std::span<const Command> commandTable() {
 int complain(CommandStreams io, int status, std::string_view text) {
   io.err << "seqtool: " << text << "\n";
   return status;
+}
+
+std::optional<uint32_t> parseCount(std::string_view text) {
+  uint32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || stop != end) return std::nullopt;
+  return value;
 }
 
 }  // namespace seqtool

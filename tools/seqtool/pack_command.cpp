@@ -1,4 +1,3 @@
-#include <charconv>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -55,13 +54,10 @@ int runPack(Arguments args, CommandStreams io) {
     if (method->whole != PackMethod::Whole::Dictionary) {
       return complain(io, kExitUsage, "pack: --passes goes with --method dict");
     }
-    uint32_t passes = 0;
-    const auto [end, ec] =
-        std::from_chars(passesText.data(), passesText.data() + passesText.size(), passes);
-    if (ec != std::errc() || end != passesText.data() + passesText.size()) {
+    const auto passes = parseCount(passesText);
+    if (!passes)
       return complain(io, kExitUsage, "pack: --passes needs a number, not " + passesText);
-    }
-    method->passes = passes;
+    method->passes = *passes;
   }
   if (!after.empty() && method->whole != PackMethod::Whole::Lzss) {
     return complain(io, kExitUsage, "pack: --after goes with --method lzss");
@@ -76,15 +72,9 @@ int runPack(Arguments args, CommandStreams io) {
   const auto plain = readWholeFile(files[0], why);
   if (!plain) return complain(io, kExitFailure, why);
   const auto packed =
-      projector::packing::packImage(*plain, *method, after.empty() ? nullptr : &ring);
+      projector::packing::packImageChecked(*plain, *method, after.empty() ? nullptr : &ring);
   if (!packed.ok()) return complain(io, kExitFailure, files[0] + ": " + packed.error);
   for (const std::string& note : packed.notes) io.err << "seqtool: note: " << note << "\n";
-  if (const std::string differs = projector::packing::verifyPacked(*plain, packed.bytes, ring);
-      !differs.empty()) {
-    return complain(
-        io, kExitFailure,
-        files[0] + ": the packed form does not unpack right (" + differs + "); nothing written");
-  }
   if (!writeWholeFile(files[1], packed.bytes, why)) return complain(io, kExitFailure, why);
   io.out << files[0] << ": " << plain->size() << " -> " << packed.bytes.size() << " bytes ("
          << methodText << ")\n";

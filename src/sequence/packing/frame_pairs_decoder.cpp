@@ -8,6 +8,7 @@
 // them. The item-by-item loop takes the rest of the input and every word without room in the
 // output, so both ways give the same bytes and the same faults.
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -97,15 +98,13 @@ struct PieceShuffle {
   uint32_t length() const { return control[kLengthSlot]; }
 };
 
-struct PieceTable {
-  PieceShuffle shuffles[kPieceShapes];
-};
+using PieceTable = std::array<PieceShuffle, kPieceShapes>;
 
 // Bit j of a piece's shape tells whether a pair starts at byte j − 2 of the piece.
 constexpr PieceTable makePieceTable() {
   PieceTable table{};
   for (uint32_t shape = 0; shape < kPieceShapes; ++shape) {
-    PieceShuffle& shuffle = table.shuffles[shape];
+    PieceShuffle& shuffle = table[shape];
     for (uint8_t& c : shuffle.control) c = kShuffleZero;
     uint32_t length = 0;
     for (uint32_t t = 0; t < kPieceBytes; ++t) {
@@ -155,7 +154,7 @@ __attribute__((target("avx2"))) void expandWords(const uint8_t* in, uint32_t& in
           (kPieceShapes - 1);
       const __m128i bytes =
           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i + p * kPieceBytes));
-      const PieceShuffle& shuffle = kPieceTable.shuffles[shape];
+      const PieceShuffle& shuffle = kPieceTable[shape];
       const __m128i control = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle.control));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + position),
                        _mm_shuffle_epi8(bytes, control));

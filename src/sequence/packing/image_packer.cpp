@@ -94,6 +94,15 @@ struct Packer {
     return out;
   }
 
+  // Sets the packing fields of the packed file's header through the header accessors.
+  template <typename SetFields>
+  void writePackingFields(SetFields set) {
+    Bank header;
+    std::memcpy(header.data(), outcome.bytes.data(), kPackingFieldsEnd);
+    set(SequenceHeader(header));
+    std::memcpy(outcome.bytes.data(), header.data(), kPackingFieldsEnd);
+  }
+
   bool fits(const std::vector<uint8_t>& bytes) {
     if (bytes.size() >= Bank::kSize) {
       return fail("the packed file would have " + std::to_string(bytes.size()) +
@@ -115,13 +124,12 @@ struct Packer {
     const auto packed = packLzwCodes(encodeLzwCodes(area, packing), packing);
     outcome.bytes = assemble(layout.imageStart, packed);
     if (!fits(outcome.bytes)) return false;
-    Bank out;
-    SequenceHeader h(out);
-    std::memcpy(out.data(), outcome.bytes.data(), outcome.bytes.size());
-    h.setLzwPacking(static_cast<uint8_t>(packing));
-    h.setLzwLast(static_cast<uint16_t>(outcome.bytes.size() - 1));
-    h.setRleEscape(kPackedMark);
-    std::memcpy(outcome.bytes.data(), out.data(), kPackingFieldsEnd);
+    const auto last = static_cast<uint16_t>(outcome.bytes.size() - 1);
+    writePackingFields([&](SequenceHeader h) {
+      h.setLzwPacking(static_cast<uint8_t>(packing));
+      h.setLzwLast(last);
+      h.setRleEscape(kPackedMark);
+    });
     return true;
   }
 
@@ -135,29 +143,32 @@ struct Packer {
     packed.insert(packed.end(), encoding.dictionary.begin(), encoding.dictionary.end());
     outcome.bytes = assemble(layout.imageStart, packed);
     if (!fits(outcome.bytes)) return false;
-    Bank out;
-    SequenceHeader h(out);
-    std::memcpy(out.data(), outcome.bytes.data(), kPackingFieldsEnd);
-    h.setDictStart(static_cast<uint16_t>(layout.imageStart + encoding.stream.size()));
-    h.setDictLast(static_cast<uint16_t>(outcome.bytes.size() - 1));
-    h.setDictPasses(static_cast<uint16_t>(passes));
-    std::copy(encoding.escapes.begin(), encoding.escapes.end(), h.passEscapes().begin());
-    std::memcpy(outcome.bytes.data(), out.data(), kPackingFieldsEnd);
+    const auto dictStart = static_cast<uint16_t>(layout.imageStart + encoding.stream.size());
+    const auto last = static_cast<uint16_t>(outcome.bytes.size() - 1);
+    writePackingFields([&](SequenceHeader h) {
+      h.setDictStart(dictStart);
+      h.setDictLast(last);
+      h.setDictPasses(static_cast<uint16_t>(passes));
+      std::copy(encoding.escapes.begin(), encoding.escapes.end(), h.passEscapes().begin());
+    });
     return true;
   }
 
   bool packCompaction(const PackMethod& method) {
-    Bank fields;
-    SequenceHeader h(fields);
-    h.setRleEscape(kPackedMark);
+    // The packing fields, set on the packed file once it is assembled (0 leaves a field clear).
+    uint8_t rleEscape = kPackedMark;
+    uint16_t rleLast = 0;
+    uint16_t frameRunLast = 0;
+    uint8_t pairEscape = 0;
+    uint16_t framePairLast = 0;
     std::vector<uint8_t> area(plain.begin() + layout.imageStart, plain.end());
     if (method.byteRuns && !area.empty()) {
       const uint8_t escape = leastFrequentByte(area, true);
       std::vector<uint8_t> runs = encodeByteRuns(area, escape);
       if (runs.size() < area.size()) {
         area = std::move(runs);
-        h.setRleEscape(escape);
-        h.setRleLast(static_cast<uint16_t>(layout.imageStart + area.size() - 1));
+        rleEscape = escape;
+        rleLast = static_cast<uint16_t>(layout.imageStart + area.size() - 1);
       } else {
         outcome.notes.push_back("byte runs would make the image records larger: they are left out");
       }
@@ -172,12 +183,12 @@ struct Packer {
       std::vector<uint8_t> data = encodeFrameRuns(table, layout.frameCount, rest);
       if (layout.tableStart + data.size() > Bank::kSize)
         return fail("the frame runs would not fit");
-      h.setFrameRunLast(static_cast<uint16_t>(layout.tableStart + data.size() - 1));
+      frameRunLast = static_cast<uint16_t>(layout.tableStart + data.size() - 1);
       if (method.framePairs) {
         if (const auto escape = absentByte(data)) {
           data = encodeFramePairs(data, *escape);
-          h.setPairEscape(*escape);
-          h.setFramePairLast(static_cast<uint16_t>(layout.tableStart + data.size() - 1));
+          pairEscape = *escape;
+          framePairLast = static_cast<uint16_t>(layout.tableStart + data.size() - 1);
         } else {
           outcome.notes.push_back(
               "every byte value occurs in the frame data, so no pair escape is free: "
@@ -187,9 +198,13 @@ struct Packer {
       outcome.bytes = assemble(layout.tableStart, data);
     }
     if (!fits(outcome.bytes)) return false;
-    for (uint32_t i = 0; i < kPackingFieldsEnd; ++i) {
-      if (fields.byte(i) != 0) outcome.bytes[i] = fields.byte(i);
-    }
+    writePackingFields([&](SequenceHeader h) {
+      h.setRleEscape(rleEscape);
+      h.setRleLast(rleLast);
+      h.setFrameRunLast(frameRunLast);
+      h.setPairEscape(pairEscape);
+      h.setFramePairLast(framePairLast);
+    });
     const SequenceHeader plainHeader(bank);
     if (plainHeader.maskArea() != default_work_area::kMask) {
       outcome.notes.push_back("the work-area offsets come back as the defaults when unpacked");
@@ -252,6 +267,19 @@ PackOutcome packImage(std::span<const uint8_t> plain, const PackMethod& method,
   }
   if (!packer.outcome.ok()) packer.outcome.bytes.clear();
   return packer.outcome;
+}
+
+PackOutcome packImageChecked(std::span<const uint8_t> plain, const PackMethod& method,
+                             const LzWindow* ringBefore) {
+  PackOutcome packed = packImage(plain, method, ringBefore);
+  if (!packed.ok()) return packed;
+  const std::string differs =
+      verifyPacked(plain, packed.bytes, ringBefore ? *ringBefore : LzWindow{});
+  if (!differs.empty()) {
+    packed.error = "the packed form does not unpack right (" + differs + ")";
+    packed.bytes.clear();
+  }
+  return packed;
 }
 
 void clearPackingFields(std::span<uint8_t> image) {

@@ -40,6 +40,11 @@ struct PackOutcome {
 PackOutcome packImage(std::span<const uint8_t> plain, const PackMethod& method,
                       const LzWindow* ringBefore = nullptr);
 
+// packImage, then verifyPacked through the same ring: a packed form that does not unpack to
+// `plain` comes back as an error.
+PackOutcome packImageChecked(std::span<const uint8_t> plain, const PackMethod& method,
+                             const LzWindow* ringBefore = nullptr);
+
 // Unpacks `packed` in a zeroed bank through a copy of `ringBefore` and compares it with
 // `plain`, leaving out the header's packing fields (the unpacking sets some of them) and the
 // work-area offsets that the unpacking puts back. Empty on success, else what differs.

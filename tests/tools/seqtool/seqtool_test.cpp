@@ -186,6 +186,8 @@ TEST_F(SeqtoolTest, DamagedFilesAreRefusedNamingStageAndOffset) {
 TEST_F(SeqtoolTest, UsageErrorsAndHelp) {
   const std::string in = write("plain.seq", testing::makePlainImage({}));
   const std::string out = path("o.seq");
+  const std::string scene = "pause 20\n";
+  const std::string description = write("scene.txt", {scene.begin(), scene.end()});
   const std::pair<std::string, int> cases[] = {
       {"", 2},
       {"frobnicate", 2},
@@ -196,6 +198,11 @@ TEST_F(SeqtoolTest, UsageErrorsAndHelp) {
       {"pack --method lzw1 --passes 2 " + in + " " + out, 2},
       {"pack --method dict --passes many " + in + " " + out, 2},
       {"pack --method dict --passes 11 " + in + " " + out, 1},
+      {"pack --method dict --passes 0 " + in + " " + out, 1},
+      {"build --passes 2 " + description + " " + out, 2},
+      {"build --pack dict --passes x " + description + " " + out, 2},
+      {"build --pack dict --passes 0 " + description + " " + out, 1},
+      {"build --pack dict --passes 2 " + description + " " + out, 0},
       {"--help", 0},
       {"info --help", 0},
       {"unpack --help", 0},
