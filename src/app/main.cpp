@@ -11,7 +11,8 @@
 #include "platform/common/dos_file_system.h"
 #include "platform/headless/headless_host.h"
 #include "script/script_state.h"
-#include "sound/speaker_recorder.h"
+#include "sound/speaker_stream.h"
+#include "sound/wav_writer.h"
 #include "startup/built_in_block.h"
 #include "startup/entry.h"
 #include "startup/projector.h"
@@ -93,7 +94,11 @@ int run(const CommandLine& cl) {
   std::unique_ptr<FileSystem> files = makeDosFileSystem(drives);
 
   std::unique_ptr<HeadlessHost> headless;
-  std::unique_ptr<SpeakerRecorder> recorder;
+  // The speaker of a headless run goes, as time advances, to whatever takes its sound; with
+  // nothing to take it, it is not synthesised at all.
+  SpeakerStream speaker;
+  WavWriter wav;
+  bool wavOpened = false;
 #ifdef PROJECTOR_HAVE_SDL
   std::unique_ptr<DesktopHost> desktop;
 #endif
@@ -109,10 +114,15 @@ int run(const CommandLine& cl) {
       if (!keys) return fail(*cl.keysFile + ": " + error);
       settings.keys = std::move(*keys);
     }
+    if (cl.audioFile) {
+      wavOpened = wav.open(*cl.audioFile, speaker.sampleRate());
+      if (wavOpened) speaker.addSink(wav);
+    }
+    settings.beforeAdvance.push_back(
+        [&speaker](uint64_t, uint64_t to) { speaker.renderUntil(to); });
     headless = std::make_unique<HeadlessHost>(std::move(settings));
-    recorder = std::make_unique<SpeakerRecorder>();
     services = {headless.get(), headless.get(), headless.get(),
-                recorder.get(), files.get(),    headless.get()};
+                &speaker,       files.get(),    headless.get()};
   } else {
 #ifdef PROJECTOR_HAVE_SDL
     DesktopSettings settings{cl.scale, cl.aspect, cl.fullscreen, cl.smooth, cl.mute};
@@ -145,7 +155,10 @@ int run(const CommandLine& cl) {
   }
   if (cl.screenshot)
     written = writeScreenshotPng(p->video, p->displayKind, *cl.screenshot) && written;
-  if (cl.audioFile && recorder) written = recorder->writeWav(*cl.audioFile, p->now()) && written;
+  if (cl.audioFile && headless) {
+    speaker.finish(p->now());
+    written = wavOpened && wav.finish() && written;
+  }
   if (cl.statsFile) written = writeStatsJson(*p, status, *cl.statsFile) && written;
   if (!written) std::cerr << "projector: could not write every output file asked for\n";
   return status;

@@ -1,9 +1,5 @@
 #include "sound/speaker_recorder.h"
 
-#include <algorithm>
-#include <array>
-
-#include "sequence/clock.h"
 #include "sound/wav_writer.h"
 
 namespace projector {
@@ -20,27 +16,13 @@ void SpeakerRecorder::speakerOff(uint64_t atMicros) {
 
 bool SpeakerRecorder::writeWav(const std::string& path, uint64_t endMicros,
                                uint32_t sampleRate) const {
-  SpeakerSynth synth(sampleRate);
-  for (const SpeakerEvent& event : events_) synth.push(event);
-  // Offline every event is known in advance, so the latency of the steps can be taken out.
-  synth.skip(SpeakerSynth::kLatencySamples);
-  const uint32_t rate = synth.sampleRate();
-  constexpr uint64_t kMicrosPerSecond = 1000000;
-  const auto total = static_cast<uint64_t>(
-      (static_cast<WideUnsigned>(endMicros) * rate + kMicrosPerSecond - 1) / kMicrosPerSecond);
-
+  SpeakerStream stream(sampleRate);
   WavWriter wav;
-  if (!wav.open(path, rate)) return false;
-  std::array<int16_t, 4096> block{};
-  bool ok = true;
-  for (uint64_t done = 0; done < total && ok;) {
-    const auto n = static_cast<std::size_t>(std::min<uint64_t>(total - done, block.size()));
-    const std::span<int16_t> part(block.data(), n);
-    synth.render(part);
-    ok = wav.write(part);
-    done += n;
-  }
-  return wav.finish() && ok;
+  if (!wav.open(path, stream.sampleRate())) return false;
+  stream.addSink(wav);
+  for (const SpeakerEvent& event : events_) stream.push(event);
+  stream.finish(endMicros);
+  return wav.finish();
 }
 
 }  // namespace projector

@@ -1,6 +1,6 @@
 #pragma once
-// A tone generator that keeps its time-stamped events, so that a headless run's speaker can be
-// synthesised afterwards into a WAV file aligned with the virtual clock.
+// A tone generator that keeps every time-stamped event: for tests and tools that look at what
+// the speaker was told. A run keeps nothing of its sound (sound/speaker_stream.h streams it).
 
 #include <cstdint>
 #include <string>

@@ -85,7 +85,7 @@ int runProjectorWithBlock(Projector& p, std::string_view tail, const ShowSetup& 
       runShowScript(p);
       exitProjector(p);
     } catch (const QuitRequest& quit) {
-      reportQuit(quit);
+      if (!setup.quietEnd) reportQuit(quit);
       try {
         exitProjector(p);
       } catch (const QuitRequest&) {

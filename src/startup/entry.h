@@ -21,6 +21,9 @@ struct ShowSetup {
   std::optional<std::string> playName;
   // A show-script file's bytes, put over the built-in script before the interpreter starts.
   std::optional<std::vector<uint8_t>> scriptBytes;
+  // A rehearsal (a run that only measures the show): the host's reason for ending it goes
+  // unsaid, since the real run that follows says it.
+  bool quietEnd = false;
 };
 
 ProjectorOptions scanOptions(std::string_view tail);

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_host.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -25,9 +26,14 @@ HeadlessHost::HeadlessHost(HeadlessSettings settings) : settings_(std::move(sett
 void HeadlessHost::advanceTo(uint64_t micros) {
   if (const int signal = pendingSignal.exchange(0))
     throw QuitRequest{signal == SIGTERM ? "terminated" : "interrupted"};
-  if (micros > now_) now_ = micros;
+  const uint64_t to = settings_.endMicros ? std::min(micros, *settings_.endMicros) : micros;
+  if (to > now_) {
+    for (const auto& observe : settings_.beforeAdvance) observe(now_, to);
+    now_ = to;
+  }
   if (settings_.maxTicks && biosTicksAt(now_) >= *settings_.maxTicks)
     throw QuitRequest{"virtual time limit reached"};
+  if (settings_.endMicros && now_ >= *settings_.endMicros) throw QuitRequest{settings_.endReason};
   while (nextKey_ < settings_.keys.size() && settings_.keys[nextKey_].atMicros <= now_)
     buffer_.push_back(settings_.keys[nextKey_++].key);
 }

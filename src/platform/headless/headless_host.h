@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,13 @@ struct HeadlessSettings {
   // Interrupt and termination signals end the run through the exit path. Off for hosts that
   // live inside another program (tests), which keeps its own handlers.
   bool catchSignals = true;
+  // The run ends when virtual time reaches this, as at --max-ticks (the end of an export).
+  std::optional<uint64_t> endMicros;
+  std::string endReason = "virtual time limit reached";
+  // Called before virtual time moves on from `from` to `to` (from < to). The page and the
+  // speaker stand still in between, so whatever follows the run on its clock (an export, the
+  // speaker's stream) takes every instant of [from, to) from here.
+  std::vector<std::function<void(uint64_t from, uint64_t to)>> beforeAdvance;
 };
 
 class HeadlessHost : public Clock, public Keyboard, public DisplayHost, public MachineHost {
