@@ -146,7 +146,8 @@
     audio.gain = context.createGain();
     audio.gain.connect(context.destination);
     applyVolume();
-    if (window.isSecureContext && context.audioWorklet) {
+    // `sound=basic` asks for the fallback where a worklet could run (to see it work).
+    if (window.isSecureContext && context.audioWorklet && query.get('sound') !== 'basic') {
       try {
         await context.audioWorklet.addModule('audio-worklet.js');
         audio.node = new AudioWorkletNode(context, 'speaker-output',

@@ -3,65 +3,47 @@
 #include <string>
 
 #include "platform/web/page_bridge.h"
-#include "startup/exit.h"
 
 namespace projector {
 
-SteppedHeadlessHost::SteppedHeadlessHost(HeadlessSettings settings,
-                                         std::optional<uint64_t> stopMicros)
+SteppedHeadlessHost::SteppedHeadlessHost(HeadlessSettings settings)
     : inner_([&] {
         settings.catchSignals = false;
         return std::move(settings);
-      }()),
-      stopMicros_(stopMicros) {}
+      }()) {}
 
 void SteppedHeadlessHost::step() {
   if (page_.overBudget()) page_.yieldToPage(true);
 }
 
-// Checked after every call that can move the virtual clock, as the headless host checks its
-// tick limit: the run ends inside the wait that reached the time.
-void SteppedHeadlessHost::checkStop() {
-  if (stopMicros_ && inner_.nowMicros() >= *stopMicros_)
-    throw QuitRequest{"virtual time limit reached"};
-}
-
 void SteppedHeadlessHost::sleepUntilMicros(uint64_t deadline) {
   step();
   inner_.sleepUntilMicros(deadline);
-  checkStop();
 }
 
 void SteppedHeadlessHost::chargeWork(uint64_t micros) {
   step();
   inner_.chargeWork(micros);
-  checkStop();
 }
 
 bool SteppedHeadlessHost::keyWaiting() {
   step();
-  const bool waiting = inner_.keyWaiting();
-  checkStop();
-  return waiting;
+  return inner_.keyWaiting();
 }
 
 KeyPress SteppedHeadlessHost::readKey() {
   step();
-  const KeyPress key = inner_.readKey();
-  checkStop();
-  return key;
+  return inner_.readKey();
 }
 
 void SteppedHeadlessHost::waitForKey() {
   step();
   inner_.waitForKey();
-  checkStop();
 }
 
 void SteppedHeadlessHost::waitForRetrace() {
   step();
   inner_.waitForRetrace();
-  checkStop();
 }
 
 void SteppedHeadlessHost::attach(const PlanarDisplay& display) {

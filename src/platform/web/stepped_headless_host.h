@@ -1,11 +1,10 @@
 #pragma once
 // The deterministic mode of the page: the native headless host itself (its virtual clock, its
-// key script, its calibration), run in steps so that the page stays alive, with an end at a
-// virtual time. Between steps the page is shown what the show has drawn; the show's times do
+// key script, its calibration, its end at a virtual time), run in steps so that the page stays
+// alive. Between steps the page is shown what the show has drawn; the show's times do
 // not depend on when the steps fall.
 
 #include <cstdint>
-#include <optional>
 
 #include "platform/headless/headless_host.h"
 #include "platform/web/page_link.h"
@@ -14,8 +13,7 @@ namespace projector {
 
 class SteppedHeadlessHost : public Clock, public Keyboard, public DisplayHost, public MachineHost {
  public:
-  // `stopMicros`: the run ends at its first wait that reaches this virtual time.
-  SteppedHeadlessHost(HeadlessSettings settings, std::optional<uint64_t> stopMicros);
+  explicit SteppedHeadlessHost(HeadlessSettings settings);
 
   const PageLink& page() const { return page_; }
 
@@ -47,10 +45,8 @@ class SteppedHeadlessHost : public Clock, public Keyboard, public DisplayHost, p
 
  private:
   void step();
-  void checkStop();
 
   HeadlessHost inner_;
-  std::optional<uint64_t> stopMicros_;
   PageLink page_;
 };
 

@@ -163,12 +163,11 @@ EMSCRIPTEN_KEEPALIVE int web_run(const char* tail, int deterministic, const char
     auto timed = keysOfQuery(keysText, error);
     if (!timed) return refuse("keys: " + error);
     settings.keys = std::move(*timed);
-    std::optional<uint64_t> stopMicros;
     if (!stopText.empty()) {
-      stopMicros = microsOfMillis(stopText);
-      if (!stopMicros) return refuse("stop must be milliseconds, such as 1500 or 1500.5");
+      settings.endMicros = microsOfMillis(stopText);
+      if (!settings.endMicros) return refuse("stop must be milliseconds, such as 1500 or 1500.5");
     }
-    run.stepped = std::make_unique<SteppedHeadlessHost>(std::move(settings), stopMicros);
+    run.stepped = std::make_unique<SteppedHeadlessHost>(std::move(settings));
     SteppedHeadlessHost* h = run.stepped.get();
     services = {h, h, h, &run.silent, run.files.get(), h};
   } else {

@@ -1,0 +1,274 @@
+// The browser player in a real browser: Debian's chromium, headless, on the page served from
+// build-web/. The page's deterministic mode must show what the native headless player shows at
+// the same virtual times, pixel for pixel; a dropped show folder must play; a damaged file
+// must give the player's message band; the speaker must reach the page's sound output.
+//
+// Usage: node tests/web/page_test.js [BUILD_WEB_DIR] [NATIVE_BUILD_DIR]
+'use strict';
+const assert = require('assert');
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const puppeteer = require('puppeteer-core');
+const {serve} = require('./static_server');
+const {decodePng} = require('./png');
+
+const root = path.resolve(__dirname, '..', '..');
+const webDir = path.resolve(process.argv[2] || path.join(root, 'build-web'));
+const nativeDir = path.resolve(process.argv[3] || path.join(root, 'build'));
+const projector = path.join(nativeDir, 'src', 'projector');
+const seqtool = path.join(nativeDir, 'tools', 'seqtool', 'seqtool');
+const demoShow = path.join(nativeDir, 'demo', 'show');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'projector-web-'));
+
+// The first microsecond at which the BIOS tick count reaches `ticks`, as milliseconds text.
+const stopOfTicks = (ticks) => {
+  const micros = (BigInt(ticks) * 65536n * 1000000n + 1193181n) / 1193182n;
+  return `${micros / 1000n}.${String(micros % 1000n).padStart(3, '0')}`;
+};
+
+// The native player, headless: the last page as indices and as the PNG's RGB.
+const runNative = (name, args, ticks, keys) => {
+  const dump = path.join(work, `${name}.raw`);
+  const png = path.join(work, `${name}.png`);
+  const stats = path.join(work, `${name}.json`);
+  const keyArgs = [];
+  if (keys) {
+    const keyFile = path.join(work, `${name}.keys`);
+    fs.writeFileSync(keyFile, keys.map(([ms, key]) => `${ms} ${key}\n`).join(''));
+    keyArgs.push('--keys', keyFile);
+  }
+  childProcess.execFileSync(projector, ['--headless', '--max-ticks', String(ticks), ...keyArgs,
+    '--dump-screen', dump, '--screenshot', png, '--stats', stats, ...args],
+  {stdio: ['ignore', 'ignore', 'ignore']});
+  return {indices: fs.readFileSync(dump), rgb: decodePng(fs.readFileSync(png)),
+          stats: JSON.parse(fs.readFileSync(stats, 'utf8'))};
+};
+
+const waitFor = async (page, what, test, seconds = 30) => {
+  const until = Date.now() + seconds * 1000;
+  for (;;) {
+    const state = await page.evaluate(() => window.projector && window.projector.state());
+    if (state && test(state)) return state;
+    if (state && state.phase === 'error') throw new Error(`the page stopped: ${state.error}`);
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(state)}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+};
+
+// The page's last picture: its colour indices, and the canvas's own pixels as RGB.
+const pageShows = async (page) => {
+  const shown = await page.evaluate(() => {
+    const view = window.projector.page();
+    const canvas = document.getElementById('screen');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < rgba.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, rgba.subarray(i, i + 0x8000));
+    return {...view, canvas: btoa(text), canvasHeight: canvas.height};
+  });
+  const rgba = Buffer.from(shown.canvas, 'base64');
+  const rgb = Buffer.alloc(rgba.length / 4 * 3);
+  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) rgba.copy(rgb, j, i, i + 3);
+  return {indices: Buffer.from(shown.indices, 'base64'), rgb, height: shown.height,
+          canvasHeight: shown.canvasHeight};
+};
+
+const samePicture = (shown, native, what) => {
+  assert.strictEqual(shown.indices.length, 640 * 480, `${what}: the page's size`);
+  assert.strictEqual(native.indices.length, shown.indices.length, `${what}: the native size`);
+  assert.strictEqual(shown.canvasHeight, 480, `${what}: the canvas's size`);
+  const differing = (a, b, step) => {
+    let count = 0;
+    let first = -1;
+    for (let i = 0; i < a.length; ++i) {
+      if (a[i] === b[i]) continue;
+      if (first < 0) first = Math.floor(i / step);
+      ++count;
+    }
+    return count ? `${count} values differ, the first at pixel ${first % 640},` +
+        `${Math.floor(first / 640)}` : '';
+  };
+  assert.strictEqual(differing(shown.indices, native.indices, 1), '', `${what}: colour indices`);
+  assert.strictEqual(native.rgb.width, 640, `${what}: the screenshot's width`);
+  assert.strictEqual(differing(shown.rgb, native.rgb.pixels, 3), '', `${what}: canvas colours`);
+};
+
+// Drops files onto the page as a visitor drops them from a file manager.
+const drop = (page, files) => page.evaluate((list) => {
+  const transfer = new DataTransfer();
+  for (const file of list) {
+    const bytes = Uint8Array.from(atob(file.base64), (c) => c.charCodeAt(0));
+    transfer.items.add(new File([bytes], file.name));
+  }
+  document.getElementById('stage').dispatchEvent(
+      new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+}, files.map((f) => ({name: f.name, base64: f.bytes.toString('base64')})));
+
+const fileOf = (folder, name) => ({name, bytes: fs.readFileSync(path.join(folder, name))});
+
+const compileScript = (name, text) => {
+  const source = path.join(work, `${name}.txt`);
+  const script = path.join(work, name);
+  fs.writeFileSync(source, text);
+  childProcess.execFileSync(seqtool, ['script', 'compile', source, script], {stdio: 'ignore'});
+  return {name, bytes: fs.readFileSync(script)};
+};
+
+const cases = [];
+const test = (name, body) => cases.push({name, body});
+
+let browser;
+let site;
+const open = async (query, settings = {}) => {
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => console.log(`  page error: ${error.message}`));
+  await page.setViewport({width: 1400, height: 1100});
+  await page.goto(`${site}index.html${query}`);
+  return page;
+};
+
+// The demo show with a key script, at several virtual times: each time a fresh page.
+test('the demo show in the deterministic mode matches the native player', async () => {
+  const keys = [[2500, 'Space'], [7000.5, 'KP-Plus'], [12000, 'Enter']];
+  const query = keys.map(([ms, key]) => `${ms}:${key}`).join(',');
+  for (const ticks of [30, 75, 160, 330]) {
+    const native = runNative(`demo-${ticks}`, ['--dir', demoShow], ticks, keys);
+    const page = await open(`?headless=1&keys=${encodeURIComponent(query)}&stop=${stopOfTicks(ticks)}`);
+    const state = await waitFor(page, `the end at tick ${ticks}`, (s) => s.phase === 'ended');
+    samePicture(await pageShows(page), native, `tick ${ticks}`);
+    assert.strictEqual(state.virtualMs * 1000, Math.round(Number(stopOfTicks(ticks)) * 1000));
+    await page.close();
+  }
+});
+
+// Folders dropped onto the page, each played by the show-folder rule.
+test('a dropped show folder plays by the show-folder rule', async () => {
+  const tour = compileScript('TOUR.SHW', 'NOP\nLOAD "ZEP10.SEQ"\nPLAY\nLOAD "ZEP00.SEQ"\nPLAY\n');
+  const folders = [
+    {what: 'one show script', files: [tour, fileOf(demoShow, 'ZEP00.SEQ'),
+      fileOf(demoShow, 'ZEP10.SEQ')], native: ['--script', path.join(work, 'TOUR.SHW')]},
+    {what: 'only sequences', files: [fileOf(demoShow, 'ZEP00.SEQ'), fileOf(demoShow, 'ZEP10.SEQ')],
+     choose: 'ZEP10.SEQ', native: ['--play', 'ZEP10.SEQ']},
+  ];
+  const ticks = 20;
+  for (const folder of folders) {
+    const dir = path.join(work, folder.what.replace(/ /g, '-'));
+    fs.mkdirSync(dir);
+    for (const file of folder.files) fs.writeFileSync(path.join(dir, file.name), file.bytes);
+    const native = runNative(path.basename(dir), ['--dir', dir, ...folder.native], ticks);
+    const page = await open(`?headless=1&stop=${stopOfTicks(ticks)}`);
+    await waitFor(page, 'the demo show', (s) => s.phase === 'running' || s.phase === 'ended');
+    await drop(page, folder.files);
+    if (folder.choose) {
+      const state = await waitFor(page, 'the list of shows', (s) => s.phase === 'choose');
+      assert.strictEqual(state.show, '2 files');
+      const names = await page.$$eval('#card-choices button', (b) => b.map((x) => x.textContent));
+      assert.deepStrictEqual(names, ['ZEP00.SEQ', 'ZEP10.SEQ']);
+      const [button] = await page.$$(`xpath/.//button[text()="${folder.choose}"]`);
+      await button.click();
+    }
+    await waitFor(page, `${folder.what}: its end`, (s) => s.phase === 'ended' &&
+        s.show !== 'The projector demo show');
+    const shown = await pageShows(page);
+    assert.ok(shown.indices.some((v) => v !== 0), `${folder.what}: a picture is shown`);
+    samePicture(shown, native, folder.what);
+    await page.close();
+  }
+});
+
+test('a damaged file shows the player\'s message band', async () => {
+  const dir = path.join(work, 'damaged');
+  fs.mkdirSync(dir);
+  // A sequence file grown past what the player loads (65,535 bytes), by damage.
+  const bytes = Buffer.alloc(70000, 0x5a);
+  bytes.write('SEQ', 0, 'latin1');
+  const damaged = {name: 'CRED.SEQ', bytes};
+  fs.writeFileSync(path.join(dir, damaged.name), damaged.bytes);
+  const native = runNative('damaged', ['--dir', dir], 200);
+  assert.notStrictEqual(native.stats.message, null, 'the native player shows a message');
+  const page = await open('?headless=1&stop=10000');
+  await waitFor(page, 'the demo show', (s) => s.phase !== 'loading');
+  await drop(page, [damaged]);
+  const state = await waitFor(page, 'the message', (s) => s.phase === 'ended' && s.show === 'CRED.SEQ');
+  assert.strictEqual(state.message, native.stats.message);
+  samePicture(await pageShows(page), native, 'the message band');
+  await page.close();
+});
+
+// A visitor's key starts the show and its sound: through the AudioWorklet, and through the
+// fallback of pages that are not a secure context.
+test('the speaker reaches the sound output after a key', async () => {
+  for (const [query, kind] of [['', 'worklet'], ['?sound=basic', 'script-processor']]) {
+    const page = await open(query);
+    await waitFor(page, 'the start card', (s) => s.phase === 'card');
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'the show', (s) => s.phase === 'running');
+    const until = Date.now() + 20000;
+    let audio;
+    do {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      audio = await page.evaluate(() => window.projector.audio());
+    } while ((audio.fromEngine === 0 || audio.loud === 0) && Date.now() < until);
+    assert.strictEqual(audio.kind, kind);
+    assert.ok(audio.fromEngine > 0, `${kind}: samples from the engine were played`);
+    assert.ok(audio.loud > 0, `${kind}: the show's sound was heard`);
+    await page.close();
+  }
+});
+
+// What the page costs: the bytes a visitor transfers (with gzip) and the time from the
+// navigation to the demo show's first picture, the start card passed at once.
+const measure = async () => {
+  let total = 0;
+  for (const file of ['index.html', 'style.css', 'player.js', 'audio-worklet.js', 'projector.js',
+    'projector.wasm'])
+    total += zlib.gzipSync(fs.readFileSync(path.join(webDir, file)), {level: 9}).length;
+  console.log(`page transferred size: ${total} bytes with gzip (wasm, JavaScript, page; ` +
+              'without the show files)');
+  const page = await open('');
+  const card = await waitFor(page, 'the start card', (s) => s.phase === 'card');
+  await page.mouse.click(700, 300);
+  const shown = await waitFor(page, 'the first picture', (s) => s.firstPictureMs !== null);
+  console.log(`time to first picture: ${shown.firstPictureMs.toFixed(0)} ms after the load ` +
+              `began (start card at ${card.loadedMs.toFixed(0)} ms, clicked at once)`);
+  await page.close();
+};
+
+(async () => {
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--user-data-dir=${fs.mkdtempSync(path.join(os.tmpdir(), 'projector-chromium-'))}`,
+    '--autoplay-policy=user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const {server, url} = await serve(webDir);
+  site = url;
+  browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+                                    headless: true, args});
+  let passed = 0;
+  let failed = 0;
+  try {
+    await measure();
+    for (const c of cases) {
+      try {
+        await c.body();
+        ++passed;
+        console.log(`ok: ${c.name}`);
+      } catch (error) {
+        ++failed;
+        console.log(`FAILED: ${c.name}\n  ${error.stack || error}`);
+      }
+    }
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(work, {recursive: true, force: true});
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+})().catch((error) => {
+  console.log(`the page test could not run: ${error.stack || error}`);
+  process.exit(1);
+});
