@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "cli/option_table.h"
 #include "display/presenter.h"
 #include "platform/common/dos_file_system.h"
 #include "platform/headless/headless_host.h"
@@ -26,7 +27,6 @@ namespace {
 using namespace projector;
 
 constexpr int kUsageError = 2;
-constexpr char kVersion[] = "0.1.0";
 constexpr std::size_t kStemChars = FileNameBuffer::kDot - FileNameBuffer::kStem;
 constexpr std::size_t kExtensionChars = FileNameBuffer::kExtensionEnd - FileNameBuffer::kExtension;
 
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl->version) {
-    std::cout << "projector " << kVersion << "\n";
+    std::cout << cli::versionLine("projector") << "\n";
     return 0;
   }
   return run(*cl);

@@ -11,30 +11,32 @@
 
 namespace seqtool {
 
+namespace {
+
+constexpr char kBuildUsage[] = R"(usage: seqtool build DESCRIPTION OUT.SEQ [--pack M [--passes N]]
+
+Builds a sequence file from a description: one statement a line naming
+pictures (PNG files beside the description), palettes, header settings and
+frames (see the README, "Sequence descriptions"). An error names its line.
+
+)";
+
+}  // namespace
+
 int runBuild(Arguments args, CommandStreams io) {
-  std::vector<std::string> files;
   std::string methodText;
   std::optional<uint32_t> passes;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    if ((a == "--pack" || a == "--passes") && i + 1 >= args.size())
-      return complain(io, kExitUsage, "build: " + std::string(a) + " needs a value");
-    if (a == "--pack") {
-      methodText = std::string(args[++i]);
-    } else if (a == "--passes") {
-      const std::string_view value = args[++i];
-      passes = parseCount(value);
-      if (!passes)
-        return complain(io, kExitUsage,
-                        "build: --passes needs a number, not " + std::string(value));
-    } else if (a.starts_with("--")) {
-      return complain(io, kExitUsage, "build: unknown option " + std::string(a));
-    } else {
-      files.emplace_back(a);
-    }
-  }
-  if (files.size() != 2)
+  projector::cli::OptionTable table(kBuildUsage);
+  table
+      .text("--pack", "M", methodText,
+            "packs the result with a method of 'seqtool pack' and checks it")
+      .number("--passes", "N", passes, "substitution passes for --pack dict");
+  int status = kExitOk;
+  const auto files = readArguments(table, "build", args, io, status);
+  if (!files) return status;
+  if (files->size() != 2)
     return complain(io, kExitUsage, "build needs DESCRIPTION and OUT (seqtool build --help)");
+  const std::string& descriptionFile = (*files)[0];
   std::optional<projector::packing::PackMethod> method;
   if (!methodText.empty()) {
     std::string why;
@@ -46,13 +48,13 @@ int runBuild(Arguments args, CommandStreams io) {
   }
 
   std::string error;
-  const auto description = readWholeFile(files[0], error);
+  const auto description = readWholeFile(descriptionFile, error);
   if (!description) return complain(io, kExitFailure, "build: " + error);
   const std::string text(description->begin(), description->end());
   auto built = projector::authoring::buildSequenceFromDescription(
-      text, std::filesystem::path(files[0]).parent_path());
+      text, std::filesystem::path(descriptionFile).parent_path());
   if (const auto* e = std::get_if<projector::authoring::DescriptionError>(&built))
-    return complain(io, kExitFailure, files[0] + ": " + e->text());
+    return complain(io, kExitFailure, descriptionFile + ": " + e->text());
   std::vector<uint8_t> bytes = std::get<std::vector<uint8_t>>(std::move(built));
 
   if (method) {
@@ -61,7 +63,8 @@ int runBuild(Arguments args, CommandStreams io) {
     for (const std::string& note : packed.notes) io.err << "seqtool: build: " << note << "\n";
     bytes = std::move(packed.bytes);
   }
-  if (!writeWholeFile(files[1], bytes, error)) return complain(io, kExitFailure, "build: " + error);
+  if (!writeWholeFile((*files)[1], bytes, error))
+    return complain(io, kExitFailure, "build: " + error);
   return kExitOk;
 }
 

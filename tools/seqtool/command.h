@@ -1,12 +1,16 @@
 #pragma once
-// The seqtool commands: each one a name, a one-line summary, its help text and its entry.
+// The seqtool commands: each one a name, a one-line summary and its entry. Each command reads
+// its arguments through a table of its options and prints its own --help.
 
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "cli/option_table.h"
 
 namespace seqtool {
 
@@ -25,7 +29,6 @@ using Arguments = std::span<const std::string_view>;
 struct Command {
   std::string_view name;
   std::string_view summary;
-  std::string_view help;
   int (*run)(Arguments args, CommandStreams io);
 };
 
@@ -40,7 +43,11 @@ int runScript(Arguments args, CommandStreams io);
 // "seqtool: " + text on the error stream; returns `status` for a one-line `return`.
 int complain(CommandStreams io, int status, std::string_view text);
 
-// A whole decimal number that fits 32 bits; nothing for any other text.
-std::optional<uint32_t> parseCount(std::string_view text);
+// The words of a command's arguments (what is not an option), read through its option table.
+// Nothing, with `status` set, when the command is done: its help printed on --help or -h
+// (status 0), or the mistake told (status 2).
+std::optional<std::vector<std::string>> readArguments(const projector::cli::OptionTable& table,
+                                                      std::string_view command, Arguments args,
+                                                      CommandStreams io, int& status);
 
 }  // namespace seqtool

@@ -8,26 +8,37 @@
 
 namespace seqtool {
 
+namespace {
+
+constexpr char kInfoUsage[] = R"(usage: seqtool info FILE [--json] [--after PREV ...]
+
+Shows what a sequence file holds: its packing form, the header fields by name
+(play range, frame count, tempo, offsets, work areas, screen size, dissolve
+patterns, packing fields), the frame table (number, kind, the kind's fields)
+and the image records (number, kind, width x height, mask, plane chunks).
+A packed file is unpacked first, as the player would unpack it right after
+starting.
+
+)";
+
+}  // namespace
+
 int runInfo(Arguments args, CommandStreams io) {
   bool json = false;
-  std::string path;
   std::vector<std::string> after;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    if (a == "--json") {
-      json = true;
-    } else if (a == "--after") {
-      if (i + 1 >= args.size()) return complain(io, kExitUsage, "info: --after needs a file");
-      after.emplace_back(args[++i]);
-    } else if (a.starts_with("--")) {
-      return complain(io, kExitUsage, "info: unknown option " + std::string(a));
-    } else if (path.empty()) {
-      path = std::string(a);
-    } else {
-      return complain(io, kExitUsage, "info takes one FILE (seqtool info --help)");
-    }
-  }
-  if (path.empty()) return complain(io, kExitUsage, "info needs a FILE (seqtool info --help)");
+  projector::cli::OptionTable table(kInfoUsage);
+  table.flag("--json", json, "print the same as one JSON object")
+      .texts("--after", "PREV", after,
+             "first decode an LZSS file the player loads before FILE, in load order,\n"
+             "for an LZSS file that relies on the ring it leaves");
+  int status = kExitOk;
+  const auto words = readArguments(table, "info", args, io, status);
+  if (!words) return status;
+  if (words->empty()) return complain(io, kExitUsage, "info needs a FILE (seqtool info --help)");
+  if (words->size() > 1)
+    return complain(io, kExitUsage, "info takes one FILE (seqtool info --help)");
+  const std::string& path = words->front();
+
   projector::LzWindow window;
   std::string error;
   for (const std::string& prev : after) {

@@ -1,42 +1,53 @@
 // seqtool: inspects, unpacks, packs and authors sequence files and show scripts.
 
 #include <iostream>
-#include <string_view>
+#include <string>
 #include <vector>
 
+#include "cli/option_table.h"
 #include "command.h"
 
 namespace {
 
-void printUsage(std::ostream& out) {
-  out << "usage: seqtool COMMAND [ARGS]   (seqtool COMMAND --help for its options)\n\ncommands:\n";
+std::string usage() {
+  std::string text =
+      "usage: seqtool [--help|--version] COMMAND [ARGS]   (seqtool COMMAND --help for its "
+      "options)\n\ncommands:\n";
   for (const seqtool::Command& c : seqtool::commandTable()) {
-    out << "  " << c.name << std::string(10 - std::min<size_t>(c.name.size(), 9), ' ') << c.summary
-        << "\n";
+    text += "  " + std::string(c.name) + std::string(10 - std::min<size_t>(c.name.size(), 9), ' ') +
+            std::string(c.summary) + "\n";
   }
+  return text + "\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  projector::cli::OptionTable table(usage());
+  table.withVersion().optionsBeforeFirstWord();
   if (args.empty()) {
-    printUsage(std::cerr);
+    std::cerr << table.helpText();
     return seqtool::kExitUsage;
   }
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    printUsage(std::cout);
+  std::string error;
+  const auto parsed = table.parse(args, error);
+  if (!parsed) {
+    std::cerr << "seqtool: " << error << "\n";
+    return seqtool::kExitUsage;
+  }
+  const std::vector<std::string>& words = parsed->words;
+  if (parsed->help || (!words.empty() && (words[0] == "help" || words[0] == "-h"))) {
+    std::cout << table.helpText();
+    return seqtool::kExitOk;
+  }
+  if (parsed->version) {
+    std::cout << projector::cli::versionLine("seqtool") << "\n";
     return seqtool::kExitOk;
   }
   for (const seqtool::Command& c : seqtool::commandTable()) {
-    if (c.name != args[0]) continue;
-    const seqtool::Arguments rest = seqtool::Arguments(args).subspan(1);
-    for (const std::string_view a : rest) {
-      if (a == "--help" || a == "-h") {
-        std::cout << c.help;
-        return seqtool::kExitOk;
-      }
-    }
+    if (words.empty() || c.name != words[0]) continue;
+    const std::vector<std::string_view> rest(words.begin() + 1, words.end());
     try {
       return c.run(rest, seqtool::CommandStreams{std::cout, std::cerr});
     } catch (const std::exception& e) {
@@ -44,7 +55,7 @@ int main(int argc, char** argv) {
       return seqtool::kExitFailure;
     }
   }
-  std::cerr << "seqtool: unknown command '" << args[0] << "'\n";
-  printUsage(std::cerr);
+  std::cerr << "seqtool: unknown command '" << (words.empty() ? "" : words[0]) << "'\n"
+            << table.helpText();
   return seqtool::kExitUsage;
 }

@@ -10,33 +10,59 @@
 
 namespace seqtool {
 
-int runScript(Arguments args, CommandStreams io) {
-  if (args.size() == 3 && args[0] == "compile") {
+namespace {
+
+constexpr char kScriptUsage[] = R"(usage: seqtool script compile SOURCE OUT.SHW
+       seqtool script decompile FILE|--built-in
+
+compile turns a show script written one command a line (see the README,
+"Show scripts") into its record bytes; an error names its line. decompile
+prints the records of a show-script file, or of the built-in script, in that
+form, each with its record number; compiling the text gives the bytes back.
+
+)";
+
+int compile(const std::string& sourceFile, const std::string& outFile, CommandStreams io) {
+  std::string error;
+  const auto source = readWholeFile(sourceFile, error);
+  if (!source) return complain(io, kExitFailure, "script: " + error);
+  auto compiled = projector::authoring::compileScript(std::string(source->begin(), source->end()));
+  if (const auto* e = std::get_if<projector::authoring::ScriptTextError>(&compiled))
+    return complain(io, kExitFailure, sourceFile + ": " + e->text());
+  if (!writeWholeFile(outFile, std::get<std::vector<uint8_t>>(compiled), error))
+    return complain(io, kExitFailure, "script: " + error);
+  return kExitOk;
+}
+
+int decompile(const std::optional<std::string>& file, CommandStreams io) {
+  std::vector<uint8_t> bytes;
+  if (!file) {
+    const auto area = projector::builtInScriptArea(projector::builtInDataBlock());
+    bytes.assign(area.begin(), area.end());
+  } else {
     std::string error;
-    const auto source = readWholeFile(std::string(args[1]), error);
-    if (!source) return complain(io, kExitFailure, "script: " + error);
-    auto compiled =
-        projector::authoring::compileScript(std::string(source->begin(), source->end()));
-    if (const auto* e = std::get_if<projector::authoring::ScriptTextError>(&compiled))
-      return complain(io, kExitFailure, std::string(args[1]) + ": " + e->text());
-    if (!writeWholeFile(std::string(args[2]), std::get<std::vector<uint8_t>>(compiled), error))
-      return complain(io, kExitFailure, "script: " + error);
-    return kExitOk;
+    auto read = readWholeFile(*file, error);
+    if (!read) return complain(io, kExitFailure, "script: " + error);
+    bytes = std::move(*read);
   }
-  if (args.size() == 2 && args[0] == "decompile") {
-    std::vector<uint8_t> bytes;
-    if (args[1] == "--built-in") {
-      const auto area = projector::builtInScriptArea(projector::builtInDataBlock());
-      bytes.assign(area.begin(), area.end());
-    } else {
-      std::string error;
-      auto file = readWholeFile(std::string(args[1]), error);
-      if (!file) return complain(io, kExitFailure, "script: " + error);
-      bytes = std::move(*file);
-    }
-    io.out << projector::authoring::decompileScript(bytes);
-    return kExitOk;
-  }
+  io.out << projector::authoring::decompileScript(bytes);
+  return kExitOk;
+}
+
+}  // namespace
+
+int runScript(Arguments args, CommandStreams io) {
+  bool builtIn = false;
+  projector::cli::OptionTable table(kScriptUsage);
+  table.flag("--built-in", builtIn, "decompile: the built-in script instead of a FILE");
+  int status = kExitOk;
+  const auto words = readArguments(table, "script", args, io, status);
+  if (!words) return status;
+  const std::string action = words->empty() ? "" : words->front();
+  if (action == "compile" && words->size() == 3 && !builtIn)
+    return compile((*words)[1], (*words)[2], io);
+  if (action == "decompile" && words->size() == 2 && !builtIn) return decompile((*words)[1], io);
+  if (action == "decompile" && words->size() == 1 && builtIn) return decompile(std::nullopt, io);
   return complain(io, kExitUsage,
                   "script needs 'compile SOURCE OUT' or 'decompile FILE' (seqtool script --help)");
 }

@@ -204,9 +204,23 @@ TEST_F(SeqtoolTest, UsageErrorsAndHelp) {
       {"build --pack dict --passes 0 " + description + " " + out, 1},
       {"build --pack dict --passes 2 " + description + " " + out, 0},
       {"--help", 0},
+      {"--version", 0},
+      {"help", 0},
       {"info --help", 0},
       {"unpack --help", 0},
       {"pack --help", 0},
+      {"build --help", 0},
+      {"script --help", 0},
+      {"script compile --help", 0},
+      {"pack -h", 0},
+      {"--bogus info " + in, 2},
+      {"info --bogus " + in, 2},
+      {"info " + in + " --after", 2},
+      {"info --json=yes " + in, 2},
+      {"unpack " + in + " " + out + " --bogus", 2},
+      {"pack --method lzss --after " + in + " --passes 2 " + in + " " + out, 2},
+      {"script decompile", 2},
+      {"script compile --built-in " + description + " " + out, 2},
   };
   for (const auto& [args, status] : cases) {
     const ToolRun r = seqtool(args);
@@ -218,6 +232,50 @@ TEST_F(SeqtoolTest, UsageErrorsAndHelp) {
       EXPECT_NE(r.out.find("usage: seqtool"), std::string::npos) << args;
     }
   }
+}
+
+// Every option takes its value after an equals sign or as the next argument, and a value is
+// taken whatever it looks like; every other argument is a file, in its place.
+TEST_F(SeqtoolTest, OptionsTakeTheirValueEitherWayAndEveryOtherArgumentIsAFile) {
+  const std::string in = write("plain.seq", testing::makePlainImage({.frameCount = 5}));
+  const std::string scene = "pause 20\n";
+  const std::string description = write("scene.txt", {scene.begin(), scene.end()});
+  ASSERT_EQ(seqtool("pack --method lzss " + in + " " + path("a.seq")).status, 0);
+  const std::string afterA = " --after " + path("a.seq") + " ";
+  for (const std::string& args : {
+           "pack --method=dict --passes=2 " + in + " " + path("p.seq"),
+           "pack " + in + " --passes 2 " + path("p.seq") + " --method dict",
+           "pack --method=lzss --after=" + path("a.seq") + " " + in + " " + path("p.seq"),
+           "info" + afterA + in,
+           "info --after=" + path("a.seq") + " " + in + " --json",
+           "unpack " + path("a.seq") + " " + path("u.seq"),
+           "build --pack=runs --passes=1 " + description + " " + path("b.seq"),
+           "build " + description + " --pack dict " + path("b.seq") + " --passes 3",
+           std::string("script decompile --built-in"),
+           std::string("script --built-in decompile"),
+       }) {
+    const ToolRun r = seqtool(args);
+    EXPECT_EQ(r.status, 0) << args << "\n" << r.err;
+  }
+}
+
+TEST_F(SeqtoolTest, MistakesAreOneLineOfOurOwn) {
+  const std::string in = write("plain.seq", testing::makePlainImage({}));
+  const std::pair<std::string, std::string> cases[] = {
+      {"pack --method", "seqtool: pack: --method needs a value\n"},
+      {"pack --method dict --passes=many " + in + " o",
+       "seqtool: pack: --passes needs a whole number, not 'many'\n"},
+      {"info --jsn " + in, "seqtool: info: unknown option --jsn (see --help)\n"},
+      {"info --json=1 " + in, "seqtool: info: --json takes no value\n"},
+      {"--verbose info", "seqtool: unknown option --verbose (see --help)\n"},
+  };
+  for (const auto& [args, says] : cases) {
+    const ToolRun r = seqtool(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.err, says) << args;
+    EXPECT_EQ(r.out, "") << args;
+  }
+  EXPECT_EQ(seqtool("--version").out, "seqtool 0.1.0\n");
 }
 
 TEST_F(SeqtoolTest, PairPackingSaysWhenItFallsBack) {
