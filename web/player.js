@@ -337,6 +337,8 @@
 
   const play = async () => {
     await endRun();
+    state.console = '';
+    say('');
     state.phase = 'running';
     state.startedMs = performance.now();
     state.status = null;
@@ -365,6 +367,8 @@
     state.status = result;
     state.message = module._web_message();
     state.phase = 'ended';
+    // A run that could not start (a usage error, a start-up check) ends on its text.
+    if (result === 2 || result >= 250) band(state.console.trim().split('\n').slice(-2).join('\n'));
     if (audio.context) audio.context.suspend();
     if (!deterministic) card(state.show, 'The show has ended.', 'play again');
   };

@@ -219,6 +219,42 @@ test('the speaker reaches the sound output after a key', async () => {
   }
 });
 
+// The show's clock stands still while the tab is hidden and goes on from there; a show that
+// waits for the visitor's key leaves the page its frames.
+test('a hidden tab pauses the show, and a wait for a key keeps the page alive', async () => {
+  const page = await open('');
+  await waitFor(page, 'the start card', (s) => s.phase === 'card');
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the show', (s) => s.phase === 'running' && s.virtualMs > 300);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.hidden);
+  const hidden = (await page.evaluate(() => window.projector.state())).virtualMs;
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  assert.strictEqual((await page.evaluate(() => window.projector.state())).virtualMs, hidden);
+  await page.bringToFront();
+  await other.close();
+  const back = await waitFor(page, 'the show to go on', (s) => s.virtualMs > hidden);
+  assert.ok(back.virtualMs - hidden < 500, `the show went on from ${hidden} ms, not later`);
+
+  const bytes = Buffer.alloc(70000, 0x5a);
+  await drop(page, [{name: 'CRED.SEQ', bytes}]);
+  await waitFor(page, 'the start card', (s) => s.phase === 'card' && s.show === 'CRED.SEQ');
+  await page.keyboard.press('Space');
+  await waitFor(page, 'the message band', (s) => s.phase === 'running' && s.message >= 0);
+  const frames = await page.evaluate(() => new Promise((resolve) => {
+    let count = 0;
+    const next = () => (++count === 10 ? resolve(count) : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }));
+  assert.strictEqual(frames, 10);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the end card', (s) => s.phase === 'ended');
+  assert.strictEqual(await page.$eval('#card-button', (b) => b.hidden ? '' : b.textContent),
+                     'play again');
+  await page.close();
+});
+
 // What the page costs: the bytes a visitor transfers (with gzip) and the time from the
 // navigation to the demo show's first picture, the start card passed at once.
 const measure = async () => {
