@@ -198,6 +198,17 @@ test('a damaged file shows the player\'s message band', async () => {
   await page.close();
 });
 
+// Only the player's nine switches reach its scanner: the page's own parameters (headless=1
+// would read as S=1), unknown letters and values that would smuggle in more switches do not.
+test('the switches of the address reach the player, and only they', async () => {
+  const report = childProcess.execFileSync(projector, ['V=1', 'R=1', 'T=50']).toString('latin1');
+  const page = await open('?headless=1&V=1&R=1&t=50&X=9&K=1%20S=1');
+  const state = await waitFor(page, 'the settings report', (s) => s.phase === 'ended');
+  assert.strictEqual(state.switches, 'T=50 R=1 V=1');
+  assert.strictEqual(state.console, report);
+  await page.close();
+});
+
 // A visitor's key starts the show and its sound: through the AudioWorklet, and through the
 // fallback of pages that are not a secure context.
 test('the speaker reaches the sound output after a key', async () => {
