@@ -209,6 +209,20 @@ test('the switches of the address reach the player, and only they', async () => 
   await page.close();
 });
 
+// A deterministic run that cannot start says why in the page, as the native player's usage
+// errors do on standard error.
+test('a bad key script or end time is refused in the page', async () => {
+  for (const [query, says] of [['keys=1500', 'TIME:KEY'], ['keys=100:Nope', 'Nope'],
+    ['keys=100:Escape,50:Enter,x:y', 'line 3'], ['stop=soon', 'milliseconds']]) {
+    const page = await open(`?headless=1&${query}`);
+    const state = await waitFor(page, query, (s) => s.phase === 'ended');
+    assert.strictEqual(state.status, 2, query);
+    const band = await page.$eval('#band', (b) => (b.hidden ? '' : b.textContent));
+    assert.ok(band.includes(says), `${query}: the band says "${band}"`);
+    await page.close();
+  }
+});
+
 // A visitor's key starts the show and its sound: through the AudioWorklet, and through the
 // fallback of pages that are not a secure context.
 test('the speaker reaches the sound output after a key', async () => {
