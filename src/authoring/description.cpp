@@ -14,6 +14,7 @@
 #include "authoring/text_numbers.h"
 #include "display/palette.h"
 #include "display/planar_display.h"
+#include "display/presenter.h"
 #include "display/screen_buffer.h"
 #include "sequence/clock.h"
 #include "sound/speaker.h"
@@ -47,8 +48,18 @@ uint8_t egaValueOf(const DacColour& c) {
 
 struct Palette {
   PaletteColours colours;
-  std::array<Rgb8, 16> rgb{};
+  Colours16 rgb{};
 };
+
+Palette paletteOfColours(const Colours16& rgb) {
+  Palette p;
+  p.rgb = rgb;
+  for (std::size_t i = 0; i < rgb.size(); ++i) {
+    p.colours.dac[i] = {to6(rgb[i].r), to6(rgb[i].g), to6(rgb[i].b)};
+    p.colours.egaRegisters[i] = egaValueOf(p.colours.dac[i]);
+  }
+  return p;
+}
 
 Palette builtInVgaPalette() {
   Palette p;
@@ -58,6 +69,20 @@ Palette builtInVgaPalette() {
     p.colours.dac[i] = c;
     p.colours.egaRegisters[i] = kEgaStartPalette[palette_record::kRegisters + i];
     p.rgb[i] = {to8(c.r), to8(c.g), to8(c.b)};
+  }
+  return p;
+}
+
+// The EGA start palette: its registers as they are, its colours as the EGA shows them, and DAC
+// colours that look the same on VGA.
+Palette builtInEgaPalette() {
+  Palette p;
+  for (std::size_t i = 0; i < p.colours.dac.size(); ++i) {
+    const uint8_t value = kEgaStartPalette[palette_record::kRegisters + i];
+    const Rgb c = egaColour(value);
+    p.rgb[i] = {c.r, c.g, c.b};
+    p.colours.dac[i] = {to6(c.r), to6(c.g), to6(c.b)};
+    p.colours.egaRegisters[i] = value;
   }
   return p;
 }
@@ -130,6 +155,7 @@ class DescriptionBuilder {
  public:
   explicit DescriptionBuilder(std::filesystem::path baseDir) : baseDir_(std::move(baseDir)) {
     palettes_["vga"] = builtInVgaPalette();
+    palettes_["ega"] = builtInEgaPalette();
   }
 
   void statement(Statement& s) {
@@ -139,6 +165,8 @@ class DescriptionBuilder {
     words_ = &s.words;
     if (verb == "set")
       setting();
+    else if (verb == "indices")
+      readByIndices();
     else if (verb == "palette")
       definePalette();
     else if (verb == "picture")
@@ -238,11 +266,38 @@ class DescriptionBuilder {
     if (images_.count(name)) fail("a picture named '" + name + "' exists already");
     images_[name] = image;
   }
-  PngPicture readPicture(const std::string& file, const Palette& palette) {
+  ColourPicture readColours(const std::string& file) {
     std::string error;
-    auto picture = readPngPicture((baseDir_ / file).string(), palette.rgb, error);
+    auto picture = readPng((baseDir_ / file).string(), error);
     if (!picture) fail(error);
-    return *picture;
+    return *std::move(picture);
+  }
+  // A picture in the colour indices of the sequence: by its own indices when the description
+  // says 'indices' and the file is indexed, else its colours mapped to the palette.
+  PngPicture readPicture(const std::string& file, const std::string& paletteName, bool dither) {
+    const Palette& palette = paletteNamed(paletteName);
+    const ColourPicture colours = readColours(file);
+    if (byIndices_ && colours.indices) {
+      std::string error;
+      auto picture = pictureByIndices(colours, file, error);
+      if (!picture) fail(error);
+      return *std::move(picture);
+    }
+    MappingSummary summary;
+    PngPicture picture = mapToPalette(colours, palette.rgb, dither, &summary);
+    if (!dither && summary.notInPalette > 0)
+      notes_.push_back(file + ": " + std::to_string(summary.notInPalette) + " of its " +
+                       std::to_string(summary.colours) + " colours are not in palette '" +
+                       paletteName + "' and became the nearest ones ('palette NAME auto " + file +
+                       "' chooses colours for it, 'dither' smooths gradients)");
+    return picture;
+  }
+
+  // From here on, indexed pictures are read by their colour indices, as pictures drawn for the
+  // sequence's palette mean them.
+  void readByIndices() {
+    noMoreWords(1);
+    byIndices_ = true;
   }
 
   void setting() {
@@ -296,12 +351,24 @@ class DescriptionBuilder {
       fail("unknown setting '" + name + "'");
   }
 
-  // palette NAME COLOUR x 16, each #RRGGBB (8 bits a component)
+  // palette NAME COLOUR x 16, each #RRGGBB (8 bits a component), or
+  // palette NAME auto FILE.png ...: 16 colours chosen for those pictures, and its palette record
   void definePalette() {
     const std::string& name = word(1, "a name");
     if (palettes_.count(name)) fail("a palette named '" + name + "' exists already");
+    if (word(2, "16 colours written #RRGGBB, or 'auto' and PNG files") == "auto") {
+      word(3, "the PNG files to choose the colours for");
+      std::vector<ColourPicture> pictures;
+      for (std::size_t i = 3; i < words_->size(); ++i)
+        pictures.push_back(readColours((*words_)[i]));
+      std::vector<const ColourPicture*> all;
+      for (const ColourPicture& picture : pictures) all.push_back(&picture);
+      palettes_[name] = paletteOfColours(chooseColours(all));
+      defineImage(name, {builder_.addPalette(palettes_[name].colours), false, true});
+      return;
+    }
     noMoreWords(18);
-    Palette p;
+    Colours16 rgb{};
     for (int i = 0; i < 16; ++i) {
       const std::string& c = word(static_cast<std::size_t>(2 + i), "16 colours written #RRGGBB");
       if (c.size() != 7 || c[0] != '#') fail("a colour is written #RRGGBB, not '" + c + "'");
@@ -309,28 +376,36 @@ class DescriptionBuilder {
         return static_cast<uint8_t>(
             parseInteger("0x" + c.substr(static_cast<std::size_t>(at), 2), "a colour"));
       };
-      p.rgb[i] = {component(1), component(3), component(5)};
-      p.colours.dac[i] = {to6(p.rgb[i].r), to6(p.rgb[i].g), to6(p.rgb[i].b)};
-      p.colours.egaRegisters[i] = egaValueOf(p.colours.dac[i]);
+      rgb[i] = {component(1), component(3), component(5)};
     }
-    palettes_[name] = p;
+    palettes_[name] = paletteOfColours(rgb);
+  }
+
+  // The words after a picture's file: each of `allowed` at most once, in any order.
+  std::map<std::string, bool> flags(std::size_t from, std::initializer_list<const char*> allowed) {
+    std::map<std::string, bool> seen;
+    for (const char* a : allowed) seen[a] = false;
+    for (std::size_t i = from; i < words_->size(); ++i) {
+      const std::string& w = (*words_)[i];
+      if (!seen.count(w)) {
+        std::string list;
+        for (const char* a : allowed) list += std::string(list.empty() ? "'" : " or '") + a + "'";
+        fail("'" + (*words_)[0] + "' takes " + list + " after its file, not '" + w + "'");
+      }
+      seen[w] = true;
+    }
+    return seen;
   }
 
   // picture NAME FILE [mask] [key=C] [palette=P]
   void picture() {
     const std::string& name = word(1, "a name");
     const std::string& file = word(2, "a PNG file");
-    bool withMask = false;
-    if (words_->size() > 3) {
-      if ((*words_)[3] != "mask")
-        fail("'picture' takes the word 'mask' after its file, not '" + (*words_)[3] + "'");
-      withMask = true;
-    }
-    noMoreWords(4);
+    const auto words = flags(3, {"mask", "dither"});
+    bool withMask = words.at("mask");
     const long key = numberOption("key", -1, 0, 15);
     if (key >= 0) withMask = true;
-    const Palette& palette = paletteNamed(option("palette").value_or("vga"));
-    const PngPicture png = readPicture(file, palette);
+    const PngPicture png = readPicture(file, option("palette").value_or("vga"), words.at("dither"));
     if (png.height > 255)
       fail(file + " has " + std::to_string(png.height) +
            " rows; a picture has at most 255 (use 'direct' for full screens)");
@@ -354,10 +429,9 @@ class DescriptionBuilder {
   void direct() {
     const std::string& name = word(1, "a name");
     const std::string& file = word(2, "a PNG file");
-    noMoreWords(3);
+    const auto words = flags(3, {"dither"});
     const long keep = numberOption("keep", -1, 0, 15);
-    const Palette& palette = paletteNamed(option("palette").value_or("vga"));
-    const PngPicture png = readPicture(file, palette);
+    const PngPicture png = readPicture(file, option("palette").value_or("vga"), words.at("dither"));
     const auto widthBytes = static_cast<uint16_t>((png.width + 7) / 8);
     if (widthBytes > kBytesPerRow) fail(file + " is wider than the screen (640 pixels)");
     IndexedPicture pixels(widthBytes, static_cast<uint16_t>(png.height),
@@ -536,12 +610,16 @@ class DescriptionBuilder {
   const std::map<std::string, std::string>* options_ = nullptr;
   const std::vector<std::string>* words_ = nullptr;
   std::map<std::string, bool> used_;
+  bool byIndices_ = false;
+
+ public:
+  std::vector<std::string> notes_;
 };
 
 }  // namespace
 
 std::variant<std::vector<uint8_t>, DescriptionError> buildSequenceFromDescription(
-    std::string_view text, const std::filesystem::path& baseDir) {
+    std::string_view text, const std::filesystem::path& baseDir, std::vector<std::string>* notes) {
   DescriptionBuilder builder(baseDir);
   int lineNumber = 0;
   try {
@@ -551,7 +629,9 @@ std::variant<std::vector<uint8_t>, DescriptionError> buildSequenceFromDescriptio
       builder.statement(s);
     });
     lineNumber = 0;
-    return builder.finish();
+    auto bytes = builder.finish();
+    if (notes) *notes = std::move(builder.notes_);
+    return bytes;
   } catch (const Failure& failure) {
     return DescriptionError{lineNumber, failure.what()};
   }

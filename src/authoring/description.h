@@ -21,7 +21,10 @@ struct DescriptionError {
 };
 
 // Builds the sequence described by `text`; picture files are looked up relative to `baseDir`.
+// `notes`, when given, receives what an author should know but that is no error (colours of a
+// picture that the palette lacks).
 std::variant<std::vector<uint8_t>, DescriptionError> buildSequenceFromDescription(
-    std::string_view text, const std::filesystem::path& baseDir);
+    std::string_view text, const std::filesystem::path& baseDir,
+    std::vector<std::string>* notes = nullptr);
 
 }  // namespace projector::authoring

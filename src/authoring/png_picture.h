@@ -1,32 +1,29 @@
 #pragma once
-// Pictures for authoring, read from PNG files: indexed PNGs keep their colour indices (at most
-// 16 colours, a fully transparent entry marks transparency); RGB and RGBA PNGs are mapped to
-// the nearest colour of a given palette, with alpha below one half as transparent.
+// Pictures for authoring, read from PNG files of any colour type: every pixel's colour and
+// opacity (alpha below one half, or a palette entry of that alpha, is transparent), and for an
+// indexed PNG its colour indices as well.
 
-#include <array>
-#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
+
+#include "authoring/colour_mapping.h"
 
 namespace projector::authoring {
 
-struct Rgb8 {
-  uint8_t r = 0, g = 0, b = 0;
-};
+// Reads a PNG. On failure returns nothing and sets `error`, which names the file.
+std::optional<ColourPicture> readPng(const std::string& path, std::string& error);
 
-// One colour index (0..15) per pixel, row-major; kTransparentPixel where the PNG is clear.
-struct PngPicture {
-  static constexpr uint8_t kTransparentPixel = 0xFE;
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;
-  uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
+// An indexed picture taken by its colour indices, as a picture drawn for the sequence's palette
+// means them. Nothing, with `error` set, when the picture is not indexed or a pixel uses an
+// index above 15.
+std::optional<PngPicture> pictureByIndices(const ColourPicture& picture, const std::string& path,
+                                           std::string& error);
 
-// Reads a PNG. `palette` maps RGB pictures; indexed pictures use their own indices. On failure
-// returns nothing and sets `error`.
-std::optional<PngPicture> readPngPicture(const std::string& path,
-                                         const std::array<Rgb8, 16>& palette, std::string& error);
+// Writes an indexed PNG of 8 bits a pixel with the given palette entries (up to 256) and
+// their opacities (as many as given; the rest opaque). False on failure.
+bool writeIndexedPng(const std::string& path, int width, int height,
+                     std::span<const uint8_t> indices, std::span<const Rgb8> entries,
+                     std::span<const uint8_t> alpha = {});
 
 }  // namespace projector::authoring

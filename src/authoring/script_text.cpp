@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -115,6 +117,12 @@ std::optional<uint8_t> variableOf(const std::string& t, bool plainAllowed) {
   return static_cast<uint8_t>(*v);
 }
 
+std::string hex(unsigned v) {
+  std::ostringstream o;
+  o << "0x" << std::uppercase << std::hex << v;
+  return o.str();
+}
+
 class Compiler {
  public:
   void line(int number, std::vector<Token> tokens) {
@@ -127,23 +135,33 @@ class Compiler {
       std::string name = tokens_[0].text.substr(0, tokens_[0].text.size() - 1);
       if (labels_.count(name)) fail("the label '" + name + "' is defined twice");
       labels_[name] = number;
+      labelRecords_[name] = s_.nextRecordNumber();
       s_.label(name);
       ++at_;
       if (at_ == tokens_.size()) return;
     }
+    const uint16_t record = s_.nextRecordNumber();
     const std::string command = upper(next("a command").text);
+    commandLine(command);
+    if (s_.nextRecordNumber() != record) recordLines_.push_back(number);
+  }
+
+  std::vector<ScriptWarning> warnings;
+
+ private:
+  void commandLine(const std::string& command) {
     if (command == "NOP")
       s_.nop();
     else if (command == "END")
       s_.end();
     else if (command == "LOAD")
-      s_.load(quoted("a file name"));
+      s_.load(fileName(command));
     else if (command == "CHAIN")
-      s_.chain(quoted("a file name"));
+      s_.chain(fileName(command));
     else if (command == "PRELOAD")
-      s_.preload(quoted("a file name"));
+      s_.preload(fileName(command));
     else if (command == "RANGE")
-      s_.range(quoted("a label"));
+      s_.range(rangeLabel());
     else if (command == "PLAY")
       s_.play();
     else if (command == "RESTORE")
@@ -165,9 +183,9 @@ class Compiler {
     else if (command == "QUITOFF")
       s_.quitOff();
     else if (command == "ENABLE")
-      s_.enable(key());
+      s_.enable(listedKey(command));
     else if (command == "DISABLE")
-      s_.disable(key());
+      s_.disable(listedKey(command));
     else if (command == "SPEED")
       s_.speed(static_cast<uint16_t>(numberIn(next("a value").text, "SPEED", 0, 65535)));
     else if (command == "ONKEY")
@@ -185,6 +203,7 @@ class Compiler {
     if (at_ < tokens_.size()) fail("unexpected '" + tokens_[at_].text + "' after the command");
   }
 
+ public:
   std::vector<uint8_t> finish() {
     lineNumber_ = 0;
     for (const auto& [name, line] : uses_)
@@ -198,6 +217,10 @@ class Compiler {
     if (bytes->size() > kScriptAreaBytes)
       fail("the script has " + std::to_string(bytes->size()) + " bytes; the script area holds " +
            std::to_string(kScriptAreaBytes));
+    warnAboutTheWhole(*bytes);
+    std::stable_sort(
+        warnings.begin(), warnings.end(),
+        [](const ScriptWarning& a, const ScriptWarning& b) { return a.line < b.line; });
     return *bytes;
   }
 
@@ -205,6 +228,99 @@ class Compiler {
 
  private:
   static constexpr std::size_t kScriptAreaBytes = 8007;
+  static constexpr int kVariables = 34;
+  static constexpr std::size_t kStemChars = 8;
+  static constexpr std::size_t kExtensionChars = 3;
+  static constexpr std::size_t kRangeLabelChars = 7;
+  static constexpr std::size_t kLongestString = 80;
+
+  void warn(std::string message) { warnings.push_back({lineNumber_, std::move(message)}); }
+
+  // What the file layer will make of a name: DOS names are 8.3, taken as written (no case
+  // change), and only an extension beginning with S loads anything.
+  std::string fileName(const std::string& command) {
+    const std::string name = quoted("a file name");
+    std::string_view rest = name;
+    if (rest.size() >= 2 && rest[1] == ':') rest.remove_prefix(2);
+    if (rest.find_first_of("/\\") != std::string_view::npos) {
+      warn(command + " \"" + name + "\": the player refuses a name with a folder in it " +
+           "(ILLEGAL CHARACTER); put the file in the show folder and name it alone");
+      return name;
+    }
+    const std::size_t dot = rest.find('.');
+    const std::string_view stem = rest.substr(0, dot);
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+    if (stem.empty() || stem.size() > kStemChars || extension.size() > kExtensionChars ||
+        extension.find('.') != std::string_view::npos)
+      warn(command + " \"" + name + "\" is no DOS name (8 characters, a point, 3 more)");
+    if (name != upper(name)) {
+      warn(command + " \"" + name + "\" is in lower case; the player takes names as written " +
+           "and loads only upper-case extensions: write \"" + upper(name) + "\"");
+    } else if (extension.empty() || extension[0] != 'S') {
+      warn(command + " \"" + name + "\" loads nothing: only an extension beginning with S " +
+           "loads a file (SEQ a sequence, SH? a show script)");
+    }
+    return name;
+  }
+  std::string rangeLabel() {
+    const std::string label = quoted("a label");
+    if (label.size() > kRangeLabelChars)
+      warn("RANGE \"" + label + "\": a range label has at most 7 characters, as label frames do");
+    return label;
+  }
+  uint16_t listedKey(const std::string& command) {
+    const uint16_t k = key();
+    constexpr uint16_t kFirstRefused = 0x81, kLastRefused = 0xFE;
+    if ((k & 0xFF) >= kFirstRefused && (k & 0xFF) <= kLastRefused)
+      warn(command + " " + hex(k) + ": the player refuses key values 0x81 to 0xFE (\"invalid " +
+           "key value in " + command + " command\"); scan codes go up to 0x80, ALL is every key");
+    return k;
+  }
+  void checkVariable(uint8_t v) {
+    if (v < 1 || v > kVariables)
+      warn("there is no variable V" + std::to_string(v) + " (variables are V1 to V34)");
+  }
+
+  // The warnings that need the whole script: its first and last records, labels and jumps.
+  void warnAboutTheWhole(const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> opcodes;
+    for (std::size_t offset = 0; offset + kHeaderBytes <= bytes.size();) {
+      opcodes.push_back(bytes[offset + kOpcodeOffset]);
+      offset += static_cast<std::size_t>(bytes[offset] | (bytes[offset + 1] << 8));
+    }
+    if (opcodes.empty() || recordLines_.size() != opcodes.size()) {
+      if (opcodes.empty()) warnings.push_back({0, "the script has no records"});
+      return;
+    }
+    const auto known = [](uint8_t code) {
+      const auto info = findOpcode(code);
+      return info && (info->handler || isEndOpcode(code));
+    };
+    if (opcodes.front() != opcode::kNop && known(opcodes.front()))
+      warnings.push_back(
+          {recordLines_.front(),
+           "record 1 runs only when a CHAIN reaches it: a script started by --script or as the "
+           "first show runs from record 2; begin the script with NOP"});
+    const uint8_t last = opcodes.back();
+    if (!isEndOpcode(last) && last != opcode::kGoto && last != opcode::kChain)
+      warnings.push_back({recordLines_.back(),
+                          "the script does not end with END or GOTO: after its last record the "
+                          "player runs on into what the script area held before"});
+    const std::size_t count = opcodes.size();
+    for (const auto& [name, line] : labels_) {
+      const bool used = uses_.count(name) != 0;
+      if (!used) warnings.push_back({line, "the label '" + name + "' is never used"});
+      if (used && labelRecords_[name] > count)
+        warnings.push_back({line, "the label '" + name +
+                                      "' comes after the last record: a jump to it ends the show"});
+    }
+    for (const auto& [target, line] : numberJumps_)
+      if (target > count)
+        warnings.push_back({line, "a jump to record " + std::to_string(target) +
+                                      ", but the script has " + std::to_string(count) +
+                                      " records: the jump ends the show"});
+  }
 
   const Token& next(const std::string& what) {
     if (at_ >= tokens_.size()) fail("'" + tokens_[0].text + "' needs " + what);
@@ -219,6 +335,7 @@ class Compiler {
     const Token& t = next("a record number or a label");
     if (const auto n = numberOfText(t.text)) {
       if (*n < 1 || *n > 65535) fail("a record number is from 1 to 65535");
+      numberJumps_.emplace_back(static_cast<std::size_t>(*n), lineNumber_);
       return static_cast<int>(*n);
     }
     uses_.emplace(t.text, lineNumber_);
@@ -250,11 +367,13 @@ class Compiler {
     const std::string& v = next("a variable").text;
     const auto variable = variableOf(v, true);
     if (!variable) fail("IF compares a variable, such as 5 or V5, not '" + v + "'");
+    checkVariable(*variable);
     const std::string& sign = next("a comparison").text;
     const auto cmp = kComparisons.find(sign);
     if (cmp == kComparisons.end()) fail("unknown comparison '" + sign + "' (use = <> < <= > >=)");
     const std::string& value = next("a value").text;
     std::optional<uint8_t> other = variableOf(value, false);
+    if (other) checkVariable(*other);
     expectWord("GOTO");
     const RecordRef to = target();
     if (other)
@@ -265,14 +384,32 @@ class Compiler {
   }
   ScriptAssembler::Operand operand() {
     const Token& t = next("a number, a \"string\" or a variable");
-    if (t.quoted) return ScriptAssembler::string(t.text);
-    if (const auto v = variableOf(t.text, false)) return ScriptAssembler::variable(*v);
+    if (t.quoted) {
+      if (t.text.size() > kLongestString)
+        warn("a string of " + std::to_string(t.text.size()) +
+             " characters: the player refuses strings over 80 (\"STRING IS TOO LONG\")");
+      return ScriptAssembler::string(t.text);
+    }
+    if (const auto v = variableOf(t.text, false)) {
+      checkVariable(*v);
+      return ScriptAssembler::variable(*v);
+    }
     return ScriptAssembler::number(static_cast<uint16_t>(numberIn(t.text, "a number", 0, 65535)));
   }
   void let() {
     const std::string& t = next("a variable").text;
     const auto target = variableOf(t, true);
     if (!target) fail("LET assigns to a variable, such as V5, not '" + t + "'");
+    checkVariable(*target);
+    constexpr uint8_t kFrameCount = 29, kCurrentFrame = 30;
+    if (*target == kFrameCount)
+      warn(
+          "LET V29: the frame count cannot be changed; the player stops with \"YOU CAN'T "
+          "CHANGE THE LAST FRAME\"");
+    if (*target == kCurrentFrame)
+      warn(
+          "LET V30: the current frame cannot be changed; the player stops with \"YOU CAN'T "
+          "CHANGE THE CURRENT FRAME #\"");
     expectWord("=");
     const ScriptAssembler::Operand first = operand();
     if (at_ == tokens_.size()) {
@@ -301,7 +438,10 @@ class Compiler {
   std::size_t at_ = 0;
   int lineNumber_ = 0;
   std::map<std::string, int> labels_;
+  std::map<std::string, std::size_t> labelRecords_;
   std::multimap<std::string, int> uses_;
+  std::vector<std::pair<std::size_t, int>> numberJumps_;  // a record number and its line
+  std::vector<int> recordLines_;                          // the line of each record
 };
 
 // ---- decompiling ----
@@ -319,15 +459,12 @@ std::optional<std::string> quotedText(std::span<const uint8_t> bytes) {
   return s + "\"";
 }
 
-std::string hex(unsigned v) {
-  std::ostringstream o;
-  o << "0x" << std::uppercase << std::hex << v;
-  return o.str();
-}
-
 // The readable form of one record's command, or nothing when its bytes do not fit the form
 // (then it is written as RECORD).
-std::optional<std::string> describe(uint8_t code, std::span<const uint8_t> a) {
+using TargetText = std::function<std::string(unsigned)>;
+
+std::optional<std::string> describe(uint8_t code, std::span<const uint8_t> a,
+                                    const TargetText& target) {
   const auto word = [&](std::size_t i) { return static_cast<unsigned>(a[i] | (a[i + 1] << 8)); };
   const auto stringArg = [&](const char* name) -> std::optional<std::string> {
     if (a.empty() || a.size() != 1u + a[0]) return std::nullopt;
@@ -376,7 +513,7 @@ std::optional<std::string> describe(uint8_t code, std::span<const uint8_t> a) {
       return bare("QUITOFF");
     case opcode::kGoto:
       if (!numberArg(0) || jumpsNowhere(1)) return std::nullopt;
-      return "GOTO " + std::to_string(word(1));
+      return "GOTO " + target(word(1));
     case opcode::kSpeed:
       if (!numberArg(0)) return std::nullopt;
       return "SPEED " + std::to_string(word(1));
@@ -389,9 +526,9 @@ std::optional<std::string> describe(uint8_t code, std::span<const uint8_t> a) {
       if (a.size() != 5 || a[2] != 0 || jumpsNowhere(3)) return std::nullopt;
       if (a[0] == 0)
         return "ONKEY " + (a[1] == kAnyKeyValue ? std::string("ANY") : hex(a[1])) + " GOTO " +
-               std::to_string(word(3));
+               target(word(3));
       if (a[0] != 1) return std::nullopt;  // the assembler writes kind 1 for events
-      return "ONEVENT " + std::to_string(a[1]) + " GOTO " + std::to_string(word(3));
+      return "ONEVENT " + std::to_string(a[1]) + " GOTO " + target(word(3));
     case opcode::kIf: {
       if (a.size() < 2 || comparisonText(a[1]).empty() || a[0] > kHighestVariableText)
         return std::nullopt;
@@ -409,7 +546,7 @@ std::optional<std::string> describe(uint8_t code, std::span<const uint8_t> a) {
       }
       if (a[rest] != 0 || jumpsNowhere(rest + 1)) return std::nullopt;
       return "IF V" + std::to_string(a[0]) + " " + comparisonText(a[1]) + " " + value + " GOTO " +
-             std::to_string(word(rest + 1));
+             target(word(rest + 1));
     }
     case opcode::kLet: {
       if (a.size() < 5 || a[0] % 2 || a[0] == 0 || a[1] > 2 || a[2] % 2) return std::nullopt;
@@ -439,7 +576,8 @@ std::optional<std::string> describe(uint8_t code, std::span<const uint8_t> a) {
 
 }  // namespace
 
-std::variant<std::vector<uint8_t>, ScriptTextError> compileScript(std::string_view text) {
+std::variant<std::vector<uint8_t>, ScriptTextError> compileScript(
+    std::string_view text, std::vector<ScriptWarning>* warnings) {
   Compiler compiler;
   int number = 0;
   try {
@@ -447,46 +585,91 @@ std::variant<std::vector<uint8_t>, ScriptTextError> compileScript(std::string_vi
       number = lineNumber;
       compiler.line(lineNumber, tokenize(line));
     });
-    return compiler.finish();
   } catch (const Failure& f) {
-    return ScriptTextError{compiler.lineNumber() > 0 ? compiler.lineNumber() : number, f.what()};
+    return ScriptTextError{number, f.what()};
+  }
+  try {
+    std::vector<uint8_t> bytes = compiler.finish();
+    if (warnings) *warnings = std::move(compiler.warnings);
+    return bytes;
+  } catch (const Failure& f) {
+    return ScriptTextError{compiler.lineNumber(), f.what()};
   }
 }
 
+std::string newScriptText() {
+  return R"(# A show script, one command a line. Compile it with
+#   seqtool script compile THIS.txt SHOW.SHW
+# and play it with
+#   projector --dir FOLDER --script SHOW.SHW
+# The player starts a script at record 2 (record 1 runs only when a CHAIN comes here), so
+# the script begins with a NOP.
+        NOP
+        KEYON                   # every key is queued: enabled keys stop a play
+        EXITKEYON               # Escape stops the play ...
+        QUITON                  # ... and ends the program
+start:  LOAD "FIRST.SEQ"        # a sequence file of the show folder, named as DOS names it
+        PLAY
+        GOTO start              # round and round until Escape
+)";
+}
+
 std::string decompileScript(std::span<const uint8_t> bytes) {
-  std::ostringstream out;
-  std::size_t offset = 0;
-  for (unsigned record = 1; offset + kHeaderBytes <= bytes.size(); ++record) {
+  struct Record {
+    uint8_t opcode;
+    std::span<const uint8_t> arguments;
+  };
+  std::vector<Record> records;
+  std::string ending;
+  for (std::size_t offset = 0; offset + kHeaderBytes <= bytes.size();) {
     const unsigned length = bytes[offset] | (bytes[offset + 1] << 8);
     if (length < kHeaderBytes || offset + length > bytes.size()) {
-      out << "# record " << record << " at offset " << offset << " has a length of " << length
-          << ", which does not fit; the script ends here\n";
-      return out.str();
+      ending = "# record " + std::to_string(records.size() + 1) + " at offset " +
+               std::to_string(offset) + " has a length of " + std::to_string(length) +
+               ", which does not fit; the script ends here\n";
+      break;
     }
     const uint8_t opcode = bytes[offset + kOpcodeOffset];
-    const auto arguments = bytes.subspan(offset + kHeaderBytes, length - kHeaderBytes);
-    std::string line;
-    if (const auto text = describe(opcode, arguments)) {
-      line = *text;
+    records.push_back({opcode, bytes.subspan(offset + kHeaderBytes, length - kHeaderBytes)});
+    offset += length;
+    if (isEndOpcode(opcode)) {
+      // What follows an end record is padding of the script area unless it is more records.
+      if (std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.end(),
+                      [](uint8_t b) { return b == 0; }))
+        break;
+    }
+  }
+  // Jumps to records that exist name them by a label of their number.
+  std::set<unsigned> targets;
+  const TargetText collect = [&](unsigned n) {
+    if (n >= 1 && n <= records.size()) targets.insert(n);
+    return std::string();
+  };
+  for (const Record& r : records) (void)describe(r.opcode, r.arguments, collect);
+  const TargetText name = [&](unsigned n) {
+    return targets.count(n) ? "L" + std::to_string(n) : std::to_string(n);
+  };
+
+  constexpr std::size_t kLabelColumn = 8;
+  constexpr std::size_t kCommentColumn = 40;
+  std::ostringstream out;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const unsigned number = static_cast<unsigned>(i + 1);
+    std::string line = targets.count(number) ? name(number) + ":" : "";
+    line.resize(std::max(kLabelColumn, line.size() + 1), ' ');
+    if (const auto text = describe(records[i].opcode, records[i].arguments, name)) {
+      line += *text;
     } else {
-      line = "RECORD " + hex(opcode);
-      for (uint8_t b : arguments) {
+      line += "RECORD " + hex(records[i].opcode);
+      for (uint8_t b : records[i].arguments) {
         line += ' ';
         line += hex(b);
       }
     }
-    out << line;
-    const std::size_t pad = line.size() < 32 ? 32 - line.size() : 1;
-    out << std::string(pad, ' ') << "# " << record << "\n";
-    offset += length;
-    if (isEndOpcode(opcode)) {
-      // What follows an end record is padding of the script area unless it is more records.
-      bool more = false;
-      for (std::size_t i = offset; i < bytes.size(); ++i)
-        if (bytes[i] != 0) more = true;
-      if (!more) break;
-    }
+    line.resize(std::max(kCommentColumn, line.size() + 1), ' ');
+    out << line << "# " << number << "\n";
   }
+  out << ending;
   return out.str();
 }
 

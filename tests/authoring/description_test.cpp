@@ -4,6 +4,8 @@
 #include <variant>
 
 #include "authoring/description.h"
+#include "authoring/png_picture.h"
+#include "display/palette.h"
 #include "display/presenter.h"
 #include "sequence/bank.h"
 #include "sequence/frame_entry.h"
@@ -33,8 +35,22 @@ class DescriptionTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  std::variant<std::vector<uint8_t>, DescriptionError> build(const std::string& text) {
-    return buildSequenceFromDescription(text, dir_);
+  std::variant<std::vector<uint8_t>, DescriptionError> build(const std::string& text,
+                                                             std::vector<std::string>* notes = {}) {
+    return buildSequenceFromDescription(text, dir_, notes);
+  }
+  // The built bytes in a bank, or a failure that shows the description's error.
+  std::unique_ptr<Bank> built(const std::string& text, std::vector<std::string>* notes = {}) {
+    const auto result = build(text, notes);
+    if (const auto* e = std::get_if<DescriptionError>(&result)) {
+      ADD_FAILURE() << e->text();
+      return nullptr;
+    }
+    const auto& bytes = std::get<std::vector<uint8_t>>(result);
+    auto bank = std::make_unique<Bank>();
+    std::copy(bytes.begin(), bytes.end(), bank->data());
+    bank->setExtent(static_cast<uint32_t>(bytes.size()));
+    return bank;
   }
 
   fs::path dir_;
@@ -135,6 +151,103 @@ TEST_F(DescriptionTest, ErrorsNameTheLineAndWhatIsWrong) {
     const DescriptionError& e = std::get<DescriptionError>(result);
     EXPECT_EQ(e.line, c.line) << c.text;
     EXPECT_NE(e.message.find(c.says), std::string::npos) << c.text << " -> " << e.message;
+  }
+}
+
+// The colour of a planar picture record of one colour: each plane chunk (length word, plane
+// number, a zero byte) holds one run of equal rows (a count, then the value), all bits set
+// where the colour has that plane's bit. The round-trip tests decode pictures in general.
+uint8_t colourOfPlainPicture(const Bank& bank, uint16_t recordOffset) {
+  uint8_t colour = 0;
+  uint32_t chunk = recordOffset + image_record::kData;
+  for (int plane = 0; plane < 4; ++plane) {
+    const uint16_t length = bank.word(chunk);
+    const uint8_t value = bank.byte(chunk + 5);
+    if (value == 0xFF) colour = static_cast<uint8_t>(colour | (1 << plane));
+    chunk += length;
+  }
+  return colour;
+}
+
+// An indexed picture of 256 entries, as a paint program saves it, whose one colour is the VGA
+// start palette's red (index 4) but stored at entry 200.
+TEST_F(DescriptionTest, IndexedPicturesAreReadByColourUnlessTheDescriptionSaysIndices) {
+  std::vector<Rgb8> entries(256, Rgb8{0, 0, 0});
+  entries[200] = {255, 0, 0};
+  entries[9] = {255, 0, 0};
+  ASSERT_TRUE(writeIndexedPng((dir_ / "red200.png").string(), 8, 2, std::vector<uint8_t>(16, 200),
+                              entries));
+  ASSERT_TRUE(
+      writeIndexedPng((dir_ / "red9.png").string(), 8, 2, std::vector<uint8_t>(16, 9), entries));
+  const auto bank = built("picture red red200.png\npicture nine red9.png\nshow red 0 0\n");
+  ASSERT_TRUE(bank);
+  const SequenceHeader h(*bank);
+  EXPECT_EQ(colourOfPlainPicture(*bank, findImageRecordOffset(h, 1).value()), 4);
+  EXPECT_EQ(colourOfPlainPicture(*bank, findImageRecordOffset(h, 2).value()), 4);
+
+  const auto byIndex = built("indices\npicture nine red9.png\nshow nine 0 0\n");
+  ASSERT_TRUE(byIndex);
+  EXPECT_EQ(
+      colourOfPlainPicture(*byIndex, findImageRecordOffset(SequenceHeader(*byIndex), 1).value()),
+      9);
+  const auto refused = build("indices\npicture red red200.png\nshow red 0 0\n");
+  ASSERT_TRUE(std::holds_alternative<DescriptionError>(refused));
+  EXPECT_EQ(std::get<DescriptionError>(refused).line, 2);
+  EXPECT_NE(std::get<DescriptionError>(refused).message.find("index 200"), std::string::npos);
+}
+
+// A true-colour picture whose colours the VGA palette lacks: mapping notes it; 'palette auto'
+// chooses its colours and writes them as a palette record that 'set-palette' plays.
+TEST_F(DescriptionTest, PaletteAutoChoosesThePicturesColoursAndWritesTheirRecord) {
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 64; ++x) rgb.insert(rgb.end(), {static_cast<uint8_t>(4 * x), 60, 90});
+  ASSERT_TRUE(writeRgbPng((dir_ / "ramp.png").string(), 64, 4, rgb));
+
+  std::vector<std::string> notes;
+  ASSERT_TRUE(built("direct ramp ramp.png\nshow ramp 0 0\n", &notes));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("ramp.png: 64 of its 64 colours are not in palette 'vga'"),
+            std::string::npos)
+      << notes[0];
+
+  notes.clear();
+  const auto bank = built(
+      "palette own auto ramp.png\ndirect ramp ramp.png palette=own dither\n"
+      "set-palette own\nshow ramp 0 0\n",
+      &notes);
+  ASSERT_TRUE(bank);
+  EXPECT_TRUE(notes.empty());
+  const SequenceHeader h(*bank);
+  EXPECT_EQ(readFrameEntry(h, 1).value()[0], frame_kind::kPalette);
+  const uint16_t record = findImageRecordOffset(h, 1).value();
+  EXPECT_EQ(bank->byte(record + image_record::kKind), image_record::kKindPalette);
+  // Sixteen DAC colours along the ramp: green and blue as the picture has them.
+  const auto dac = static_cast<uint32_t>(record + image_record::kData + palette_record::kDac);
+  for (uint32_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(bank->byte(dac + 3 * i + 1), 60 * 63 / 255 + 1) << i;
+    EXPECT_EQ(bank->byte(dac + 3 * i + 2), (90 * 63 + 127) / 255) << i;
+  }
+  EXPECT_LT(bank->byte(dac), bank->byte(dac + 3 * 15));
+}
+
+TEST_F(DescriptionTest, PictureWordsAndPaletteAutoErrorsSayWhatIsWrong) {
+  const struct {
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {"picture a two.png shiny\n",
+       "'picture' takes 'mask' or 'dither' after its file, not 'shiny'"},
+      {"direct a two.png mask\n", "'direct' takes 'dither' after its file, not 'mask'"},
+      {"palette p auto\n", "needs the PNG files to choose the colours for"},
+      {"palette p auto none.png\n", "cannot open"},
+      {"indices extra\n", "too many words"},
+  };
+  for (const auto& c : cases) {
+    const auto result = build(c.text);
+    ASSERT_TRUE(std::holds_alternative<DescriptionError>(result)) << c.text;
+    EXPECT_NE(std::get<DescriptionError>(result).message.find(c.says), std::string::npos)
+        << c.text << " -> " << std::get<DescriptionError>(result).message;
   }
 }
 

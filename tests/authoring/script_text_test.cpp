@@ -94,7 +94,7 @@ TEST(ScriptText, RecordsTheTextCannotNameDecompileAsRawRecords) {
   };
   for (const auto& record : records) {
     const std::string text = decompileScript(record);
-    EXPECT_EQ(text.rfind("RECORD ", 0), 0u) << text;
+    EXPECT_EQ(text.find_first_not_of(' '), text.find("RECORD ")) << text;
     EXPECT_EQ(compiled(text), record) << text;
   }
 }
@@ -104,7 +104,8 @@ TEST(ScriptText, TheBuiltInScriptDecompilesToItsRecords) {
   const std::string text = decompileScript(area);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 116);
   EXPECT_NE(text.find("LOAD \"CRED.SEQ\""), std::string::npos);
-  EXPECT_NE(text.find("GOTO 10"), std::string::npos);
+  EXPECT_NE(text.find("GOTO L10 "), std::string::npos) << text;
+  EXPECT_NE(text.find("\nL10:    NOP"), std::string::npos) << text;
   EXPECT_NE(text.find("LOAD \"ZEP66.SEQ\""), std::string::npos);
   const auto again = compiled(text);
   ASSERT_EQ(again.size(), 876u);
@@ -126,6 +127,7 @@ TEST(ScriptText, ErrorsNameTheLine) {
       {"PLAY now\n", 1, "unexpected 'now'"},
       {"SPEED 0x1G\n", 1, "a number from 0 to 65535, not '0x1G'"},
       {"SPEED 65536\n", 1, "a number from 0 to 65535"},
+      {"NOP\nNOP\nLOAD \"ZEP00.SEQ\nPLAY\n", 3, "no closing quote"},
   };
   for (const auto& c : cases) {
     const auto result = compileScript(c.text);
@@ -134,6 +136,68 @@ TEST(ScriptText, ErrorsNameTheLine) {
     EXPECT_EQ(e.line, c.line) << c.text;
     EXPECT_NE(e.message.find(c.says), std::string::npos) << c.text << " -> " << e.message;
   }
+}
+
+// Labels the decompiler invents name the records that jumps reach; a jump past the last record
+// keeps its number, and the text compiles to the same bytes.
+TEST(ScriptText, DecompiledJumpsNameTheirTargetsByLabels) {
+  const auto source = compiled(R"(NOP
+top: LOAD "A.SEQ"
+PLAY
+ONKEY 0x1C GOTO top
+IF V1 < 3 GOTO out
+GOTO 40
+out: END
+)");
+  const std::string text = decompileScript(source);
+  for (const char* says : {"L2:     LOAD \"A.SEQ\"", "ONKEY 0x1C GOTO L2", "IF V1 < 3 GOTO L7",
+                           "GOTO 40 ", "L7:     END"})
+    EXPECT_NE(text.find(says), std::string::npos) << says << "\n" << text;
+  EXPECT_EQ(compiled(text), source);
+}
+
+std::vector<ScriptWarning> warningsOf(const std::string& text) {
+  std::vector<ScriptWarning> warnings;
+  const auto result = compileScript(text, &warnings);
+  EXPECT_TRUE(std::holds_alternative<std::vector<uint8_t>>(result)) << text;
+  return warnings;
+}
+
+// Each script compiles to the records it says, with one warning on the line of the fault.
+TEST(ScriptText, WarnsOnTheLineOfWhatThePlayerWillRefuseOrSkip) {
+  const struct {
+    const char* text;
+    int line;
+    const char* says;
+  } cases[] = {
+      {"# a show\nLOAD \"A.SEQ\"\nPLAY\nEND\n", 2, "record 1 runs only when a CHAIN"},
+      {"NOP\nLOAD \"bounce.seq\"\nEND\n", 2, "lower case"},
+      {"NOP\nLOAD \"LONGNAME1.SEQ\"\nEND\n", 2, "no DOS name"},
+      {"NOP\nLOAD \"A.TXT\"\nEND\n", 2, "loads nothing"},
+      {"NOP\nCHAIN \"SHOWS/B.SHW\"\n", 2, "folder"},
+      {"NOP\nIF V35 = 1 GOTO 1\nEND\n", 2, "no variable V35"},
+      {"NOP\nLET V2 = V0\nEND\n", 2, "no variable V0"},
+      {"NOP\nLET V30 = 1\nEND\n", 2, "CURRENT FRAME"},
+      {"NOP\nlater: PLAY\nEND\n", 2, "'later' is never used"},
+      {"NOP\nGOTO 9\nEND\n", 2, "the script has 3 records"},
+      {"NOP\nGOTO past\nEND\npast:\n", 4, "after the last record"},
+      {"NOP\nENABLE 0x90\nEND\n", 2, "refuses key values 0x81 to 0xFE"},
+      {"NOP\nRANGE \"TOOLONGLABEL\"\nEND\n", 2, "at most 7 characters"},
+      {"NOP\nPLAY\n", 2, "does not end with END"},
+  };
+  for (const auto& c : cases) {
+    const auto warnings = warningsOf(c.text);
+    ASSERT_EQ(warnings.size(), 1u) << c.text;
+    EXPECT_EQ(warnings[0].line, c.line) << c.text;
+    EXPECT_NE(warnings[0].message.find(c.says), std::string::npos)
+        << c.text << " -> " << warnings[0].message;
+  }
+}
+
+TEST(ScriptText, TheStartingScriptAndTheBuiltInOneCompileWithoutWarnings) {
+  EXPECT_TRUE(warningsOf(newScriptText()).empty());
+  const auto area = builtInScriptArea(builtInDataBlock());
+  for (const ScriptWarning& w : warningsOf(decompileScript(area))) ADD_FAILURE() << w.text();
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ constexpr char kBuildUsage[] = R"(usage: seqtool build DESCRIPTION OUT.SEQ [--pa
 
 Builds a sequence file from a description: one statement a line naming
 pictures (PNG files beside the description), palettes, header settings and
-frames (see the README, "Sequence descriptions"). An error names its line.
+frames (docs/descriptions.md). An error names its line; a note tells of
+colours a picture has that its palette lacks.
 
 )";
 
@@ -51,11 +52,13 @@ int runBuild(Arguments args, CommandStreams io) {
   const auto description = readWholeFile(descriptionFile, error);
   if (!description) return complain(io, kExitFailure, "build: " + error);
   const std::string text(description->begin(), description->end());
+  std::vector<std::string> notes;
   auto built = projector::authoring::buildSequenceFromDescription(
-      text, std::filesystem::path(descriptionFile).parent_path());
+      text, std::filesystem::path(descriptionFile).parent_path(), &notes);
   if (const auto* e = std::get_if<projector::authoring::DescriptionError>(&built))
     return complain(io, kExitFailure, descriptionFile + ": " + e->text());
   std::vector<uint8_t> bytes = std::get<std::vector<uint8_t>>(std::move(built));
+  for (const std::string& note : notes) io.err << "seqtool: build: note: " << note << "\n";
 
   if (method) {
     projector::packing::PackOutcome packed = projector::packing::packImageChecked(bytes, *method);

@@ -12,7 +12,9 @@ constexpr Command kCommands[] = {
     {"unpack", "unpack sequence files into plain images", runUnpack},
     {"pack", "pack a plain image in one of the packed forms", runPack},
     {"build", "build a sequence file from a description and PNG pictures", runBuild},
-    {"script", "compile a show script from text, or decompile one", runScript},
+    {"script", "compile a show script from text, decompile one, or start one", runScript},
+    {"sheet", "every frame of a sequence as a contact sheet (PNG)", runSheet},
+    {"show", "what a show script does: its plays, messages and length", runShow},
 };
 
 }  // namespace

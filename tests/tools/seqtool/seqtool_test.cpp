@@ -286,5 +286,66 @@ TEST_F(SeqtoolTest, PairPackingSaysWhenItFallsBack) {
   EXPECT_NE(r.err.find("frame runs alone"), std::string::npos) << r.err;
 }
 
+// Each command says when it was given the other kind of file, or a folder (status 1), and
+// never passes on a library's own words.
+TEST_F(SeqtoolTest, EachCommandKnowsASequenceFromAShowScriptAndAFolderFromAFile) {
+  const std::string sequence = write("SCENE.SEQ", testing::makePlainImage({.frameCount = 3}));
+  const std::string text = "NOP\nLOAD \"SCENE.SEQ\"\nPLAY\nEND\n";
+  const std::string source = write("show.txt", {text.begin(), text.end()});
+  ASSERT_EQ(seqtool("script compile " + source + " " + path("SHOW.SHW")).status, 0);
+
+  const ToolRun script = seqtool("info " + path("SHOW.SHW"));
+  EXPECT_EQ(script.status, 0) << script.err;
+  EXPECT_NE(script.out.find("show script, 4 records"), std::string::npos) << script.out;
+  EXPECT_NE(script.out.find("LOAD \"SCENE.SEQ\""), std::string::npos) << script.out;
+
+  const ToolRun decompiled = seqtool("script decompile " + sequence);
+  EXPECT_EQ(decompiled.status, 1);
+  EXPECT_NE(decompiled.err.find("is a sequence file, not a show script"), std::string::npos)
+      << decompiled.err;
+
+  // Named as a script, holding neither: the walk's fault is named.
+  const std::string broken = write("BROKEN.SHW", {0x01, 0x00, 0x10});
+  const ToolRun refused = seqtool("info " + broken);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("has a length of 1"), std::string::npos) << refused.err;
+
+  const std::string folderPath = dir_.string();
+  for (const std::string& args :
+       {"info " + folderPath, "script decompile " + folderPath,
+        "unpack " + folderPath + " " + path("out"), "build " + folderPath + " " + path("out")}) {
+    const std::string& command = args;
+    const ToolRun folder = seqtool(args);
+    EXPECT_EQ(folder.status, 1) << command;
+    EXPECT_NE(folder.err.find("is a folder, not a file"), std::string::npos)
+        << command << ": " << folder.err;
+    EXPECT_EQ(folder.err.find("basic_"), std::string::npos) << folder.err;
+  }
+}
+
+TEST_F(SeqtoolTest, ScriptWarningsNameTheirLinesAndWerrorWritesNothing) {
+  const std::string text = "LOAD \"bounce.seq\"\nPLAY\nEND\n";
+  const std::string source = write("show.txt", {text.begin(), text.end()});
+  const ToolRun warned = seqtool("script compile " + source + " " + path("A.SHW"));
+  EXPECT_EQ(warned.status, 0) << warned.err;
+  EXPECT_NE(warned.err.find("show.txt: line 1: warning: LOAD \"bounce.seq\" is in lower case"),
+            std::string::npos)
+      << warned.err;
+  EXPECT_TRUE(fs::exists(path("A.SHW")));
+  const ToolRun strict = seqtool("script compile --werror " + source + " " + path("B.SHW"));
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_NE(strict.err.find("line 1: error:"), std::string::npos) << strict.err;
+  EXPECT_FALSE(fs::exists(path("B.SHW")));
+
+  // A new script begins right: it compiles without a word, and is never written over.
+  ASSERT_EQ(seqtool("script new " + path("new.txt")).status, 0);
+  const ToolRun fresh = seqtool("script compile --werror " + path("new.txt") + " " + path("N.SHW"));
+  EXPECT_EQ(fresh.status, 0) << fresh.err;
+  EXPECT_TRUE(fresh.err.empty()) << fresh.err;
+  const ToolRun again = seqtool("script new " + path("new.txt"));
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("exists already"), std::string::npos) << again.err;
+}
+
 }  // namespace
 }  // namespace projector
