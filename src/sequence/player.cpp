@@ -467,6 +467,7 @@ void playSequence(Projector& p) {
     playFrame(p);
     ++p.stats.plays[recordIndex].frames;
     if (p.stats.frameLog) logFrame(p, name, frame, kind);
+    if (p.stats.afterFrame) p.stats.afterFrame(frame, kind);
     if (h.stopRequest() == 1) break;
     if (h.frameKind() <= frame_kind::kCompanion) {
       delayUnits(p, h.frameDelay());

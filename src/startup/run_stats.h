@@ -2,6 +2,7 @@
 // What a run did, for --stats and --frame-log: tests, benchmarks and people read it.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -32,6 +33,9 @@ struct RunStats {
   std::vector<PlayRecord> plays;
   RunCounts counts;
   std::ostream* frameLog = nullptr;  // one line per frame when set
+  // Called after each frame has been played, before its delay: for tools that look at every
+  // frame (a contact sheet). Frame number and kind.
+  std::function<void(uint16_t, uint8_t)> afterFrame;
 };
 
 struct Projector;

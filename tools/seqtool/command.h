@@ -39,6 +39,8 @@ int runUnpack(Arguments args, CommandStreams io);
 int runPack(Arguments args, CommandStreams io);
 int runBuild(Arguments args, CommandStreams io);
 int runScript(Arguments args, CommandStreams io);
+int runSheet(Arguments args, CommandStreams io);
+int runShow(Arguments args, CommandStreams io);
 
 // "seqtool: " + text on the error stream; returns `status` for a one-line `return`.
 int complain(CommandStreams io, int status, std::string_view text);

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "authoring/png_picture.h"
+#include "authoring/script_text.h"
 #include "authoring/sequence_builder.h"
 #include "sequence/packing/image_packer.h"
 #include "sequence/packing/plain_image_fixture.h"
@@ -345,6 +347,97 @@ TEST_F(SeqtoolTest, ScriptWarningsNameTheirLinesAndWerrorWritesNothing) {
   const ToolRun again = seqtool("script new " + path("new.txt"));
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("exists already"), std::string::npos) << again.err;
+}
+
+// A full screen of colour 4 (red in the start palette) and a pause of about a second; with
+// `wait`, then a wait for a key without a time limit.
+std::vector<uint8_t> redScene(bool wait = true) {
+  authoring::SequenceBuilder b;
+  const uint16_t red = b.addDirectPicture(authoring::IndexedPicture(80, 480, 4));
+  b.addPicture(frame_kind::kPicture, red, 0, 0);
+  b.addPause(20);
+  if (wait) b.addWait(0);
+  return b.build();
+}
+
+std::vector<uint8_t> scriptOf(const std::string& text) {
+  return std::get<std::vector<uint8_t>>(authoring::compileScript(text));
+}
+
+TEST_F(SeqtoolTest, SheetShowsThePageAfterEachFrameWithItsNumberKindAndDelay) {
+  const std::string scene = write("scene.seq", redScene());
+  const ToolRun r = seqtool("sheet " + scene + " " + path("sheet.png") + " --columns 2");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string error;
+  const auto sheet = authoring::readPng(path("sheet.png"), error);
+  ASSERT_TRUE(sheet) << error;
+  // Two columns of 160-pixel pictures, two rows for three frames.
+  EXPECT_EQ(sheet->width, 2 * (160 + 4) + 4);
+  EXPECT_EQ(sheet->height, 2 * (120 + 32 + 8) + 4);
+  EXPECT_EQ(sheet->colours[sheet->at(80, 60)], (authoring::Rgb8{255, 0, 0}));
+  // Under the picture, the label's ink.
+  bool ink = false;
+  for (int y = 126; y < 158; ++y)
+    for (int x = 4; x < 100; ++x) ink = ink || sheet->colours[sheet->at(x, y)].r > 200;
+  EXPECT_TRUE(ink);
+
+  const std::string show = write("SHOW.SHW", scriptOf("NOP\nEND\n"));
+  const ToolRun wrong = seqtool("sheet " + show + " " + path("no.png"));
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_NE(wrong.err.find("is a show script, not a sequence"), std::string::npos) << wrong.err;
+}
+
+// The dry run tells the same virtual times as the player's own headless run, the waits for a
+// key, and the message that ends the show.
+TEST_F(SeqtoolTest, ShowTellsEachPlayItsTimesTheKeyWaitsAndTheMessage) {
+  write("RED.SEQ", redScene(false));
+  write("WAIT.SEQ", redScene(true));
+  write("TWICE.SHW", scriptOf("NOP\nLOAD \"RED.SEQ\"\nPLAY\nLOAD \"RED.SEQ\"\nPLAY\nEND\n"));
+  write("GONE.SHW", scriptOf("NOP\nLOAD \"WAIT.SEQ\"\nPLAY\nLOAD \"GONE.SEQ\"\nEND\n"));
+  const ToolRun text = seqtool("show " + path("GONE.SHW"));
+  ASSERT_EQ(text.status, 0) << text.err;
+  for (const char* says : {"C:WAIT.SEQ", "frames 1..3, 3 played", "waits for a key 1 time",
+                           "message 1: FILE NOT FOUND!  C:GONE.SEQ"})
+    EXPECT_NE(text.out.find(says), std::string::npos) << says << "\n" << text.out;
+  const ToolRun gone = seqtool("show --json " + path("GONE.SHW"));
+  EXPECT_NE(gone.out.find("\"end\":\"message\""), std::string::npos) << gone.out;
+
+  const ToolRun json = seqtool("show --json " + path("TWICE.SHW"));
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"end\":\"ends\""), std::string::npos) << json.out;
+  const std::string stats = path("stats.json");
+  const std::string command = std::string(PROJECTOR_BINARY) + " --headless --dir " + dir_.string() +
+                              " --script " + path("TWICE.SHW") + " --stats " + stats +
+                              " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string statsText = slurp(stats);
+  // Both plays start and end at the same microseconds in both runs.
+  for (const std::string key : {"start_us", "end_us"}) {
+    std::size_t at = 0, atJson = 0;
+    for (int play = 0; play < 2; ++play) {
+      at = statsText.find("\"" + key + "\":", at + 1);
+      atJson = json.out.find("\"" + key + "\":", atJson + 1);
+      ASSERT_NE(at, std::string::npos) << statsText;
+      ASSERT_NE(atJson, std::string::npos) << json.out;
+      const long fromStats = std::stol(statsText.substr(statsText.find(':', at) + 1));
+      const long fromShow = std::stol(json.out.substr(json.out.find(':', atJson) + 1));
+      EXPECT_EQ(fromShow, fromStats) << key << " of play " << play;
+    }
+  }
+}
+
+TEST_F(SeqtoolTest, ShowFindsWhereALoopingShowRepeatsItself) {
+  authoring::SequenceBuilder b;
+  b.addPause(10);
+  write("A.SEQ", b.build());
+  write("LOOP.SHW", scriptOf("NOP\ntop: LET V1 = V1 + 1\nIF V1 > 2 GOTO reset\nLOAD \"A.SEQ\"\n"
+                             "PLAY\nGOTO top\nreset: LET V1 = 0\nGOTO top\n"));
+  const ToolRun r = seqtool("show " + path("LOOP.SHW"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("then it repeats from record 2"), std::string::npos) << r.out;
+  const ToolRun none = seqtool("show " + path("A.SEQ"));
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("is a sequence file, not a show script"), std::string::npos) << none.err;
 }
 
 }  // namespace
