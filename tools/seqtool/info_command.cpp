@@ -26,8 +26,8 @@ shown as one: its records, as 'seqtool script decompile' writes them.
 
 )";
 
-void printScript(const std::string& path, const std::vector<uint8_t>& bytes,
-                 const ScriptWalk& walk, bool json, std::ostream& out) {
+void printScript(const std::string& path, const std::vector<uint8_t>& bytes, const ScriptWalk& walk,
+                 bool json, std::ostream& out) {
   const std::string text = projector::authoring::decompileScript(bytes);
   if (json) {
     JsonWriter j(out);
@@ -69,9 +69,9 @@ int runInfo(Arguments args, CommandStreams io) {
       return kExitOk;
     }
     if (!looksLikeSequence(path, *bytes))
-      return complain(io, kExitFailure,
-                      path + " is named as a show script, but its records do not read: " +
-                          walk.fault);
+      return complain(
+          io, kExitFailure,
+          path + " is named as a show script, but its records do not read: " + walk.fault);
   }
   projector::LzWindow window;
   for (const std::string& prev : after) {
