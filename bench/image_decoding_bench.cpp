@@ -8,7 +8,7 @@
 #include "authoring/sequence_builder.h"
 #include "display/image_decoding.h"
 #include "platform/headless/headless_host.h"
-#include "sound/speaker_recorder.h"
+#include "platform/headless/speaker_recorder.h"
 #include "startup/projector.h"
 
 namespace projector {

@@ -9,7 +9,7 @@
 
 #include "interaction/key_check.h"
 #include "platform/headless/headless_host.h"
-#include "sound/speaker_recorder.h"
+#include "platform/headless/speaker_recorder.h"
 #include "startup/projector.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "authoring/sequence_builder.h"
 #include "platform/headless/headless_host.h"
-#include "sequence/player.h"
-#include "sound/speaker_recorder.h"
+#include "platform/headless/speaker_recorder.h"
+#include "player/player.h"
 #include "startup/projector.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/common/dos_file_system.h"
 #include "platform/headless/headless_host.h"
-#include "sound/speaker_recorder.h"
+#include "platform/headless/speaker_recorder.h"
 #include "startup/entry.h"
 #include "startup/projector.h"
 

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> second(data + split, size - split);
   for (const auto part : {first, second}) {
     fuzzing::placeInBank(p, part);
-    // What expandSequenceImage does, with the report kept to check it.
+    // What loading a sequence does, with the report kept to check it.
     const packing::ExpansionReport report = packing::expandImage(p.image.current(), p.lzWindow);
     if (p.image.current().extent() > Bank::kSize || report.writtenEnd > Bank::kSize)
       __builtin_trap();

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "fuzz_support.h"
+#include "player/player.h"
 #include "script/sequence_variables.h"
-#include "sequence/expand.h"
-#include "sequence/player.h"
+#include "sequence/packing/expansion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace projector;
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.delays.speedSetting = 1;
   try {
     fuzzing::placeInBank(p, {data, size});
-    expandSequenceImage(p);
+    (void)packing::expandImage(p.image.current(), p.lzWindow);
     resetSequenceState(p);
     SequenceHeader h = p.header();
     h.setLastFrame(std::min(h.lastFrame(), kFramesPerPlay));

@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "display/registers.h"
+#include "host/run_end.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/speaker_recorder.h"
 #include "sequence/default_image.h"
-#include "sound/speaker_recorder.h"
-#include "startup/exit.h"
 #include "startup/projector.h"
 #include "support/test_projector.h"
 

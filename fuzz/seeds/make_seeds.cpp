@@ -16,6 +16,7 @@
 #include "authoring/script_text.h"
 #include "authoring/sequence_builder.h"
 #include "display/presenter.h"
+#include "png/png_writer.h"
 #include "sequence/image_record.h"
 #include "sequence/lz_window.h"
 #include "sequence/packing/expansion.h"

@@ -8,7 +8,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "authoring/png_picture.h"
 #include "authoring/sequence_builder.h"
 #include "authoring/text_lines.h"
 #include "authoring/text_numbers.h"
@@ -16,7 +15,8 @@
 #include "display/planar_display.h"
 #include "display/presenter.h"
 #include "display/screen_buffer.h"
-#include "sequence/clock.h"
+#include "host/clock.h"
+#include "png/png_picture.h"
 #include "sound/speaker.h"
 
 namespace projector::authoring {

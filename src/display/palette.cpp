@@ -5,8 +5,8 @@
 
 #include "display/registers.h"
 #include "sequence/image_record.h"
-#include "sequence/timing.h"
 #include "startup/projector.h"
+#include "timing/pacer.h"
 
 namespace projector {
 namespace {

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "display/planar_display.h"
@@ -33,13 +32,5 @@ std::vector<uint8_t> rgbOfIndices(std::span<const uint8_t> indices,
                                   const std::array<Rgb, 16>& colours);
 // The visible page as packed RGB, 3 bytes per pixel.
 std::vector<uint8_t> visibleRgb(const PlanarDisplay& display, DisplayKind kind);
-
-// Writes the visible page as a PNG at its stored size. The pixel aspect of the display kind
-// (square on VGA, 35/48 wide-to-tall on EGA) goes into the pHYs chunk. False on failure.
-bool writeScreenshotPng(const PlanarDisplay& display, DisplayKind kind, const std::string& path);
-
-// Any RGB picture as a PNG (for difference pictures of tests and tools).
-bool writeRgbPng(const std::string& path, int width, int height, std::span<const uint8_t> rgb,
-                 uint32_t pixelsPerMetreX = 0, uint32_t pixelsPerMetreY = 0);
 
 }  // namespace projector

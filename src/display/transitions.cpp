@@ -9,8 +9,8 @@
 #include "display/zoom_box_geometry.h"
 #include "sequence/clip_window_entry.h"
 #include "sequence/frame_entry.h"
-#include "sequence/timing.h"
 #include "startup/projector.h"
+#include "timing/pacer.h"
 
 namespace projector {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "interaction/message_band.h"
-#include "sequence/expand.h"
+#include "sequence/packing/expansion.h"
 #include "sound/speaker.h"
 #include "startup/projector.h"
 
@@ -129,7 +129,9 @@ void loadSequenceFile(Projector& p) {
     file.read(bank.bytes().subspan(kSignatureBytes, size - kSignatureBytes));
   file.close();
   bank.setExtent(size);
-  expandSequenceImage(p);
+  // The player reports nothing about packed data: a damaged stage simply stops, and the loaded
+  // bytes that the player reads stay inside the bank's extent.
+  (void)packing::expandImage(bank, p.lzWindow);
 }
 
 void loadScriptFile(Projector& p) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "interaction/keyboard.h"
+#include "host/keyboard.h"
 
 namespace projector {
 

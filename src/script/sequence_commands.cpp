@@ -4,10 +4,10 @@
 
 #include "interaction/file_loading.h"
 #include "interaction/message_band.h"
+#include "player/player.h"
 #include "script/commands.h"
 #include "script/sequence_variables.h"
 #include "sequence/frame_entry.h"
-#include "sequence/player.h"
 #include "startup/projector.h"
 
 namespace projector {

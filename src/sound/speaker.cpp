@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "sequence/clock.h"
-#include "sequence/timing.h"
+#include "host/clock.h"
 #include "sound/noise_generator.h"
 #include "startup/projector.h"
+#include "timing/pacer.h"
 
 namespace projector {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "sequence/clock.h"
+#include "host/clock.h"
 
 namespace projector {
 namespace {

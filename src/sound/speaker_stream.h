@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "sound/speaker_synth.h"
-#include "sound/tone_generator.h"
+#include "host/tone_generator.h"
 
 namespace projector {
 

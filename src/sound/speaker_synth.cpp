@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "sequence/clock.h"
+#include "host/clock.h"
 
 namespace projector {
 namespace {

@@ -19,7 +19,7 @@
 #include <span>
 #include <vector>
 
-#include "sound/tone_generator.h"
+#include "host/tone_generator.h"
 
 namespace projector {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/options.h"
+#include "settings/options.h"
 
 namespace projector {
 

@@ -1,23 +1,11 @@
 #pragma once
-// The one exit path. ExitProjector restores the machine and then throws ExitRequest, which
-// only main (and tests) catch. Start-up failures before the graphics mode throw ExitRequest
-// with their code directly. A host that must end the run (an interrupt signal, a closed
-// window, a spent key script) throws QuitRequest from any wait; the entry point turns it into
-// ExitProjector so that the machine is restored all the same.
+// The one exit path: Num Lock off, the handlers put back, text mode, then ExitRequest.
 
-#include <string>
+#include "host/run_end.h"
 
 namespace projector {
 
 struct Projector;
-
-struct ExitRequest {
-  int status = 0;
-};
-
-struct QuitRequest {
-  std::string reason;  // for standard error; empty for an ordinary close
-};
 
 [[noreturn]] void exitProjector(Projector& p);
 

@@ -6,14 +6,15 @@
 
 #include "display/planar_display.h"
 #include "display/screen_buffer.h"
+#include "host/host_services.h"
 #include "interaction/interaction_state.h"
 #include "script/script_state.h"
 #include "sequence/bank.h"
 #include "sequence/lz_window.h"
 #include "sequence/sequence_header.h"
-#include "startup/host_services.h"
-#include "startup/options.h"
+#include "settings/options.h"
 #include "startup/run_stats.h"
+#include "timing/pacer.h"
 
 namespace projector {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "display/display_host.h"
+#include "host/display_host.h"
 #include "startup/built_in_block.h"
 #include "startup/exit.h"
 #include "startup/projector.h"

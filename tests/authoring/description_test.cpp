@@ -7,6 +7,7 @@
 #include "authoring/png_picture.h"
 #include "display/palette.h"
 #include "display/presenter.h"
+#include "png/png_writer.h"
 #include "sequence/bank.h"
 #include "sequence/frame_entry.h"
 #include "sequence/image_record.h"

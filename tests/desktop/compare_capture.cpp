@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "display/presenter.h"
+#include "png/png_writer.h"
 
 namespace {
 

@@ -19,9 +19,10 @@
 
 #include "display/planar_display.h"
 #include "display/presenter.h"
+#include "host/run_end.h"
 #include "platform/common/dos_file_system.h"
 #include "platform/sdl/desktop_host.h"
-#include "startup/exit.h"
+#include "png/png_writer.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "display/palette.h"
 #include "sequence/image_record.h"
-#include "sequence/timing.h"
 #include "support/test_projector.h"
+#include "timing/pacer.h"
 
 namespace projector {
 namespace {

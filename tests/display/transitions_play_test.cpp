@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "display/transitions.h"
+#include "player/player.h"
 #include "sequence/clip_window_entry.h"
 #include "sequence/frame_entry.h"
 #include "sequence/mini_sequence.h"
-#include "sequence/player.h"
-#include "sequence/timing.h"
 #include "support/test_projector.h"
+#include "timing/pacer.h"
 
 namespace projector {
 namespace {

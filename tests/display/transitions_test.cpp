@@ -12,8 +12,8 @@
 #include "display/zoom_box_geometry.h"
 #include "sequence/clip_window_entry.h"
 #include "sequence/frame_entry.h"
-#include "sequence/timing.h"
 #include "support/test_projector.h"
+#include "timing/pacer.h"
 
 namespace projector {
 namespace {
@@ -367,7 +367,8 @@ TEST(BracketSegment, AnEndBelowZeroDrawsOnlyThePartOnThePage) {
   invertBracketSegment(p, {100, minus2}, {100, 20});
   invertBracketSegment(p, {minus2, 30}, {minus2, 60});  // wholly off the page
   setReplaceFunction(p);
-  for (int x = 0; x < kScreenWidth; ++x) EXPECT_EQ(p.video.pixel(x, 10), x <= 40 || x == 100 ? 15 : 0) << x;
+  for (int x = 0; x < kScreenWidth; ++x)
+    EXPECT_EQ(p.video.pixel(x, 10), x <= 40 || x == 100 ? 15 : 0) << x;
   for (int y = 0; y < 40; ++y) EXPECT_EQ(p.video.pixel(100, y), y <= 20 ? 15 : 0) << y;
   EXPECT_EQ(p.video.pixel(0, 45), 0);
 }

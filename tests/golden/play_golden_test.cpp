@@ -9,7 +9,7 @@
 
 #include "authoring/sequence_builder.h"
 #include "display/palette.h"
-#include "sequence/player.h"
+#include "player/player.h"
 #include "support/golden.h"
 #include "support/test_projector.h"
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "sequence/clock.h"
+#include "host/clock.h"
+#include "player/player.h"
 #include "sequence/mini_sequence.h"
-#include "sequence/player.h"
 #include "support/test_projector.h"
 
 namespace projector {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "host/run_end.h"
 #include "interaction/file_loading.h"
 #include "interaction/message_band.h"
-#include "startup/exit.h"
 #include "support/test_projector.h"
 
 namespace projector {

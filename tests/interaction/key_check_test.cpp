@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/run_end.h"
 #include "interaction/key_names.h"
-#include "startup/exit.h"
 #include "support/test_projector.h"
 
 namespace projector {

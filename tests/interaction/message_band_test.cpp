@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "host/run_end.h"
 #include "interaction/font_glyphs.h"
 #include "interaction/message_band.h"
 #include "script/commands.h"
-#include "startup/exit.h"
 #include "support/test_projector.h"
 
 namespace projector {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "host/run_end.h"
 #include "script/interpreter.h"
 #include "script/opcodes.h"
-#include "startup/exit.h"
 #include "support/test_projector.h"
 
 namespace projector {

@@ -8,10 +8,10 @@
 #include <span>
 #include <vector>
 
+#include "host/run_end.h"
 #include "interaction/key_check.h"
 #include "script/opcodes.h"
 #include "script/record_args.h"
-#include "startup/exit.h"
 #include "startup/projector.h"
 
 namespace projector::testing {

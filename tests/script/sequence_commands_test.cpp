@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "host/run_end.h"
 #include "interaction/message_band.h"
 #include "script/commands.h"
 #include "script/interpreter.h"
 #include "script/opcodes.h"
 #include "script/sequence_variables.h"
 #include "sequence/frame_entry.h"
-#include "startup/exit.h"
 #include "support/test_projector.h"
 
 namespace projector {

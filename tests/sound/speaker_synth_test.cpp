@@ -10,9 +10,9 @@
 #include <numbers>
 #include <vector>
 
-#include "sequence/clock.h"
+#include "host/clock.h"
+#include "platform/headless/speaker_recorder.h"
 #include "sound/speaker.h"
-#include "sound/speaker_recorder.h"
 #include "support/test_projector.h"
 
 namespace projector {

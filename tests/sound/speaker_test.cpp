@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "sequence/clock.h"
+#include "host/clock.h"
+#include "host/run_end.h"
 #include "sound/noise_generator.h"
-#include "startup/exit.h"
 #include "support/test_projector.h"
 
 namespace projector {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "display/presenter.h"
+#include "player/player.h"
 #include "sequence/mini_sequence.h"
-#include "sequence/player.h"
 #include "support/test_projector.h"
 
 namespace projector {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <optional>
 
+#include "png/png_writer.h"
+
 namespace projector::testing {
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/headless/headless_host.h"
-#include "sound/speaker_recorder.h"
+#include "platform/headless/speaker_recorder.h"
 #include "startup/projector.h"
 
 namespace projector::testing {

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "interaction/file_system.h"
+#include "host/file_system.h"
 
 namespace projector {
 

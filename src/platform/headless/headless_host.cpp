@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "startup/exit.h"
+#include "host/run_end.h"
 
 namespace projector {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "display/display_host.h"
-#include "interaction/keyboard.h"
-#include "sequence/clock.h"
-#include "startup/machine_host.h"
+#include "host/clock.h"
+#include "host/display_host.h"
+#include "host/keyboard.h"
+#include "host/machine_host.h"
 
 namespace projector {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "host/tone_generator.h"
 #include "platform/sdl/audio_clock.h"
 #include "platform/sdl/host_time.h"
 #include "platform/sdl/sdl_handles.h"
 #include "sound/speaker_synth.h"
-#include "sound/tone_generator.h"
 
 namespace projector {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "interaction/keyboard.h"
+#include "host/keyboard.h"
 
 namespace projector {
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "display/presenter.h"
+#include "host/run_end.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/bios_keys.h"
 #include "platform/sdl/desktop_window.h"
@@ -16,7 +17,7 @@
 #include "platform/sdl/refresh_schedule.h"
 #include "platform/sdl/screenshot_name.h"
 #include "platform/sdl/window_title.h"
-#include "startup/exit.h"
+#include "png/png_writer.h"
 
 namespace projector {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "startup/host_services.h"
+#include "host/host_services.h"
 
 namespace projector {
 

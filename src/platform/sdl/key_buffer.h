@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "interaction/keyboard.h"
+#include "host/keyboard.h"
 
 namespace projector {
 

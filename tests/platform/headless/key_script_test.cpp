@@ -3,9 +3,9 @@
 #include <csignal>
 #include <string>
 
+#include "host/run_end.h"
 #include "interaction/key_names.h"
 #include "platform/headless/headless_host.h"
-#include "startup/exit.h"
 
 namespace projector {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "sequence/expand.h"
 #include "sequence/packing/expansion.h"
 #include "sequence/packing/plain_image_fixture.h"
 #include "support/test_projector.h"
@@ -115,10 +114,10 @@ TEST(ExpandSequenceImage, TwoLzssFilesInARowShareTheProjectorRing) {
   EXPECT_LT(b.bytes.size(), packImage(second, method("lzss")).bytes.size() / 2);
 
   testing::loadIntoBank(p.image.current(), a.bytes);
-  expandSequenceImage(p);
+  (void)expandImage(p.image.current(), p.lzWindow);
   EXPECT_TRUE(std::equal(first.begin(), first.end(), p.image.current().data()));
   testing::loadIntoBank(p.image.current(), b.bytes);
-  expandSequenceImage(p);
+  (void)expandImage(p.image.current(), p.lzWindow);
   EXPECT_EQ(p.image.current().extent(), second.size());
   EXPECT_TRUE(std::equal(second.begin(), second.end(), p.image.current().data()));
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "display/presenter.h"
+#include "player/player.h"
 #include "sequence/mini_sequence.h"
-#include "sequence/player.h"
 #include "support/test_projector.h"
 
 namespace projector {

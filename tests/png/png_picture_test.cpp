@@ -1,4 +1,4 @@
-#include "authoring/png_picture.h"
+#include "png/png_picture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/presenter.h"
+#include "png/png_writer.h"
 
 namespace projector::authoring {
 namespace {

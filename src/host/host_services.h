@@ -2,12 +2,12 @@
 // The host as the engine sees it: one service of each kind. The engine never knows which host
 // (headless or desktop) stands behind them.
 
-#include "display/display_host.h"
-#include "interaction/file_system.h"
-#include "interaction/keyboard.h"
-#include "sequence/clock.h"
-#include "sound/tone_generator.h"
-#include "startup/machine_host.h"
+#include "host/clock.h"
+#include "host/display_host.h"
+#include "host/file_system.h"
+#include "host/keyboard.h"
+#include "host/machine_host.h"
+#include "host/tone_generator.h"
 
 namespace projector {
 

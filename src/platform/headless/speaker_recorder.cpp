@@ -1,6 +1,7 @@
-#include "sound/speaker_recorder.h"
+#include "platform/headless/speaker_recorder.h"
 
-#include "sound/wav_writer.h"
+#include "platform/headless/wav_writer.h"
+#include "sound/speaker_stream.h"
 
 namespace projector {
 

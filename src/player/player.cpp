@@ -1,4 +1,4 @@
-#include "sequence/player.h"
+#include "player/player.h"
 
 #include <algorithm>
 #include <array>
@@ -8,15 +8,15 @@
 #include "display/palette.h"
 #include "display/transitions.h"
 #include "interaction/key_check.h"
+#include "player/pauses.h"
 #include "script/sequence_variables.h"
 #include "sequence/clip_window_entry.h"
 #include "sequence/frame_entry.h"
 #include "sequence/frame_kind_names.h"
 #include "sequence/image_record.h"
-#include "sequence/pauses.h"
-#include "sequence/timing.h"
 #include "sound/speaker.h"
 #include "startup/projector.h"
+#include "timing/pacer.h"
 
 namespace projector {
 namespace {

@@ -5,6 +5,14 @@
 
 namespace projector {
 
+// The calibrated delay values; speedSetting 1 means the accelerator is on (no delays).
+struct DelayValues {
+  uint16_t calibratedCount = 0;
+  uint16_t frameDelayCount = 0;
+  uint16_t normalSpeed = 0;
+  uint16_t speedSetting = 0;
+};
+
 struct Projector;
 
 // The BIOS tick count (low 16 bits are what the player compares).

@@ -1,4 +1,4 @@
-#include "sequence/timing.h"
+#include "timing/pacer.h"
 
 #include "startup/projector.h"
 

@@ -1,8 +1,8 @@
-#include "sequence/pauses.h"
+#include "player/pauses.h"
 
 #include "interaction/key_check.h"
-#include "sequence/timing.h"
 #include "startup/projector.h"
+#include "timing/pacer.h"
 
 namespace projector {
 namespace {

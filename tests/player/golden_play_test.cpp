@@ -8,7 +8,7 @@
 
 #include "authoring/sequence_builder.h"
 #include "interaction/file_loading.h"
-#include "sequence/player.h"
+#include "player/player.h"
 #include "support/golden.h"
 #include "support/test_projector.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The one time base of the program: the host clock. Hosts present the picture and poll their
-// input inside these calls, and may throw QuitRequest (startup/exit.h) from any of them.
+// input inside these calls, and may throw QuitRequest (host/run_end.h) from any of them.
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "authoring/png_picture.h"
+#include "png/png_picture.h"
 
 #include <png.h>
 

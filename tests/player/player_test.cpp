@@ -1,4 +1,4 @@
-#include "sequence/player.h"
+#include "player/player.h"
 
 #include <gtest/gtest.h>
 

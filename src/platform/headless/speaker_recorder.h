@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/tone_generator.h"
 #include "sound/speaker_synth.h"
-#include "sound/tone_generator.h"
 
 namespace projector {
 

@@ -21,12 +21,4 @@ struct ProjectorOptions {
   friend bool operator==(const ProjectorOptions&, const ProjectorOptions&) = default;
 };
 
-// The calibrated delay values; speedSetting 1 means the accelerator is on (no delays).
-struct DelayValues {
-  uint16_t calibratedCount = 0;
-  uint16_t frameDelayCount = 0;
-  uint16_t normalSpeed = 0;
-  uint16_t speedSetting = 0;
-};
-
 }  // namespace projector

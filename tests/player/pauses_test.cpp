@@ -1,11 +1,11 @@
-#include "sequence/pauses.h"
+#include "player/pauses.h"
 
 #include <gtest/gtest.h>
 
-#include "sequence/clock.h"
+#include "host/clock.h"
+#include "host/run_end.h"
+#include "player/player.h"
 #include "sequence/mini_sequence.h"
-#include "sequence/player.h"
-#include "startup/exit.h"
 #include "support/test_projector.h"
 
 namespace projector {

@@ -1,4 +1,4 @@
-#include "sound/wav_writer.h"
+#include "platform/headless/wav_writer.h"
 
 #include <array>
 #include <limits>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sequence/timing.h"
 #include "support/test_projector.h"
+#include "timing/pacer.h"
 
 namespace projector {
 namespace {

@@ -1,0 +1,20 @@
+#pragma once
+// PNG files of the visible page and of any RGB picture.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "display/planar_display.h"
+
+namespace projector {
+
+// Writes the visible page as a PNG at its stored size. The pixel aspect of the display kind
+// (square on VGA, 35/48 wide-to-tall on EGA) goes into the pHYs chunk. False on failure.
+bool writeScreenshotPng(const PlanarDisplay& display, DisplayKind kind, const std::string& path);
+
+// Any RGB picture as a PNG (for difference pictures of tests and tools).
+bool writeRgbPng(const std::string& path, int width, int height, std::span<const uint8_t> rgb,
+                 uint32_t pixelsPerMetreX = 0, uint32_t pixelsPerMetreY = 0);
+
+}  // namespace projector
