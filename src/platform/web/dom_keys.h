@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "interaction/keyboard.h"
+#include "host/keyboard.h"
 
 namespace projector {
 

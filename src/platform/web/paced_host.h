@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "display/display_host.h"
-#include "interaction/keyboard.h"
+#include "host/display_host.h"
+#include "host/keyboard.h"
 #include "platform/web/page_link.h"
-#include "sequence/clock.h"
+#include "host/clock.h"
 #include "sound/speaker_synth.h"
-#include "startup/machine_host.h"
+#include "host/machine_host.h"
 
 namespace projector {
 

@@ -5,7 +5,7 @@
 
 #include "platform/web/dom_keys.h"
 #include "platform/web/page_bridge.h"
-#include "startup/exit.h"
+#include "host/run_end.h"
 
 namespace projector {
 namespace {

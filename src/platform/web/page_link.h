@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "display/planar_display.h"
-#include "interaction/keyboard.h"
+#include "host/keyboard.h"
 #include "platform/sdl/key_buffer.h"
 #include "platform/web/page_output.h"
 
