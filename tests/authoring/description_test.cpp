@@ -4,9 +4,9 @@
 #include <variant>
 
 #include "authoring/description.h"
-#include "authoring/png_picture.h"
 #include "display/palette.h"
 #include "display/presenter.h"
+#include "png/png_picture.h"
 #include "png/png_writer.h"
 #include "sequence/bank.h"
 #include "sequence/frame_entry.h"

@@ -3,10 +3,10 @@
 #include <map>
 #include <span>
 
+#include "host/run_end.h"
+#include "host/tone_generator.h"
 #include "interaction/message_band.h"
 #include "platform/headless/headless_host.h"
-#include "sound/tone_generator.h"
-#include "startup/exit.h"
 #include "startup/projector.h"
 
 namespace seqtool {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "interaction/file_system.h"
+#include "host/file_system.h"
 #include "startup/entry.h"
 #include "startup/run_stats.h"
 

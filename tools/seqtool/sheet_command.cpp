@@ -10,6 +10,7 @@
 #include "file_io.h"
 #include "file_kind.h"
 #include "interaction/font_glyphs.h"
+#include "png/png_writer.h"
 #include "sequence/frame_kind_names.h"
 #include "startup/projector.h"
 

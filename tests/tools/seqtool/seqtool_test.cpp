@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
-#include "authoring/png_picture.h"
 #include "authoring/script_text.h"
 #include "authoring/sequence_builder.h"
+#include "png/png_picture.h"
 #include "sequence/packing/image_packer.h"
 #include "sequence/packing/plain_image_fixture.h"
 
