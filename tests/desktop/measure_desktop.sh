@@ -2,16 +2,48 @@
 # Measures the desktop host from outside, in a virtual X server: pacing and processor use of
 # paced waits, the player over a 20-second show against its headless length, and the audio
 # latency through SDL's disk audio driver (no sound card needed). With --demo, also the demo
-# show once through (about a minute and a half), against its headless length.
+# show once through (about a minute and a half), against its headless length. With --host
+# instead, the host's own costs: start-up and peak memory of both hosts, and the processor share
+# of SECONDS (default 60) of the demo show at scales 1, 2 and 3 and in full screen, and of a
+# show standing in a pause.
 #
-#   measure_desktop.sh BUILD_DIR [--demo]
+#   measure_desktop.sh BUILD_DIR [--demo | --host [SECONDS]]
 set -eu
 build=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 if [ -z "${PROJECTOR_MEASURE_INNER:-}" ]; then
-  PROJECTOR_MEASURE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+  PROJECTOR_MEASURE_INNER=1 exec xvfb-run -a -s "-screen 0 2560x1440x24 -nolisten tcp" "$0" "$@"
+fi
+
+if [ "${2:-}" = "--host" ]; then
+  seconds=${3:-60}
+  printf '\003\000\020\003\000\377' >"$work/END.SHW"  # NOP, END
+  echo "== start-up to the first record and out again, five runs each: seconds, peak KB"
+  for host in --headless --mute; do
+    for _ in 1 2 3 4 5; do
+      /usr/bin/time -f "%e %M" -a -o "$work/start$host.txt" \
+        "$build/src/projector" "$host" --script "$work/END.SHW"
+    done
+    echo "$host: $(tr '\n' ' ' <"$work/start$host.txt")"
+  done
+  "$build/tests/make_desktop_fixture" "$work/DESK.SEQ"
+  share() {  # NAME ARGUMENTS...: the player for $seconds under SIGTERM
+    local name=$1
+    shift
+    /usr/bin/time -f "%e %U %S %M" -o "$work/share.txt" \
+      timeout -s TERM "$seconds" "$build/src/projector" --mute "$@" >/dev/null 2>&1 || true
+    tail -1 "$work/share.txt" | awk -v n="$name" \
+      '{printf "%-22s %6.2f %% of one core over %.1f s, peak %d KB\n", n, 100*($2+$3)/$1, $1, $4}'
+  }
+  echo "== processor share and peak memory"
+  share "demo, scale 1" --scale 1 --dir "$build/demo/show"
+  share "demo, scale 2" --scale 2 --dir "$build/demo/show"
+  share "demo, scale 3" --scale 3 --dir "$build/demo/show"
+  share "demo, full screen" --fullscreen --dir "$build/demo/show"
+  share "a pause, scale 2" --scale 2 --play "$work/DESK.SEQ"
+  exit 0
 fi
 
 echo "== paced waits (10 s of 2.5 ms steps on absolute deadlines)"

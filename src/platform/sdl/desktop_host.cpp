@@ -125,6 +125,7 @@ class SdlDesktopHost : public DesktopHost,
   // Clock
   uint64_t nowMicros() override { return time_.nowMicros(); }
   void sleepUntilMicros(uint64_t deadline) override {
+    engineRan_ = true;
     while (true) {
       uint64_t now = time_.nowMicros();
       service(deadline > now ? deadline - now : 0);
@@ -137,6 +138,7 @@ class SdlDesktopHost : public DesktopHost,
 
   // Keyboard
   bool keyWaiting() override {
+    engineRan_ = true;
     service(0);
     return !keys_.empty();
   }
@@ -147,6 +149,7 @@ class SdlDesktopHost : public DesktopHost,
     return key;
   }
   void waitForKey() override {
+    engineRan_ = true;
     while (true) {
       service(kWaitsForever);
       if (!keys_.empty()) return;
@@ -209,7 +212,10 @@ class SdlDesktopHost : public DesktopHost,
     if (schedule_.takeEventsNow(now)) takeEvents();
     if (gInterrupted) throw QuitRequest{"interrupted"};
     if (closed_) throw QuitRequest{};
-    if (display_ == nullptr || !schedule_.lookNow(now, roomMicros)) return;
+    // Inside one wait the engine draws nothing, so after one look the page can only need
+    // showing again when the window asks for it.
+    if (display_ == nullptr || !engineRan_ || !schedule_.lookNow(now, roomMicros)) return;
+    engineRan_ = false;
     if (window_.present(*display_)) {
       schedule_.shown(now, time_.nowMicros() - now);
     } else {
@@ -227,8 +233,10 @@ class SdlDesktopHost : public DesktopHost,
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
           if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             window_.invalidate();
+            engineRan_ = true;
+          }
           break;
         case SDL_KEYDOWN:
           onKey(event.key.keysym, event.key.repeat != 0);
@@ -250,6 +258,7 @@ class SdlDesktopHost : public DesktopHost,
         return;
       case HostAction::ToggleFullscreen:
         window_.toggleFullscreen();
+        engineRan_ = true;
         return;
       case HostAction::ToggleNumLock:
         numLock_ = !numLock_;
@@ -288,6 +297,9 @@ class SdlDesktopHost : public DesktopHost,
   uint8_t videoMode_ = 3;
   bool numLock_ = false;
   bool closed_ = false;
+  // The engine has had the processor since the page was last looked at (or the window needs
+  // drawing again).
+  bool engineRan_ = true;
 };
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "platform/sdl/desktop_window.h"
 
 #include <algorithm>
-#include <cstring>
-#include <string_view>
 
 namespace projector {
 namespace {
@@ -15,28 +13,13 @@ PictureSize usableBounds(SDL_Window* window) {
   return {bounds.w, bounds.h};
 }
 
-// True when the current GL context draws with the processor (Mesa's llvmpipe, softpipe or
-// swrast, as under a virtual X server or without a GPU driver). There SDL's own software
-// renderer costs a small part of what GL does for every present.
-bool glDrawsInSoftware() {
-  using GetString = const unsigned char* (*)(unsigned);
-  void* address = SDL_GL_GetProcAddress("glGetString");
-  if (address == nullptr) return false;
-  GetString getString = nullptr;
-  std::memcpy(&getString, &address, sizeof getString);
-  constexpr unsigned kGlRenderer = 0x1F01;
-  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
-  if (name == nullptr) return false;
-  const std::string_view renderer(name);
-  for (const std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
-    if (renderer.find(software) != std::string_view::npos) return true;
-  return false;
+PixelTarget targetOf(SDL_Surface* surface) {
+  return {static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
 }
 
-bool rendersWithGl(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  return SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
-         std::string_view(info.name).starts_with("opengl");
+// A surface can be drawn into with 32-bit writes.
+bool fourBytesAPixel(const SDL_Surface* surface) {
+  return surface->format->BytesPerPixel == 4;
 }
 
 }  // namespace
@@ -58,43 +41,24 @@ SDL_Rect pictureRect(DisplayKind kind, bool aspect, PictureSize output) {
 
 DesktopWindow::DesktopWindow(const DesktopSettings& settings) : settings_(settings) {}
 
-bool DesktopWindow::openWindow(std::string& error) {
+bool DesktopWindow::create(std::string& error) {
+  // The window's own surface, in the window system's memory (shared memory under X11), not
+  // one that SDL builds from a GL texture: that choice would first create a GL context to look
+  // at the driver, which alone costs about 90 MB and a tenth of a second, and drawing 16
+  // colours at a whole factor needs nothing a graphics card does. The environment can still
+  // ask for the other (SDL_FRAMEBUFFER_ACCELERATION=1), and window systems without a surface
+  // of their own (Wayland) get SDL's texture.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // No vertical sync anywhere: the host paces its own refreshes, and a present that blocked
+  // for the monitor would make every wait late.
   window_.reset(SDL_CreateWindow("projector", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kScreenWidth, 480, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
   if (!window_) error = std::string("cannot open a window: ") + SDL_GetError();
   return window_ != nullptr;
 }
 
-bool DesktopWindow::create(std::string& error) {
-  if (!openWindow(error)) return false;
-  // No vertical sync: the host paces its own refreshes, and a present that blocked for the
-  // monitor would make every wait late.
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-  if (renderer_ && rendersWithGl(renderer_.get()) && glDrawsInSoftware()) {
-    // A fresh window for the software renderer, whose frame buffer goes to the window
-    // system directly rather than through GL again.
-    renderer_.reset();
-    window_.reset();
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!openWindow(error)) return false;
-  }
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer_) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return false;
-  }
-  return true;
-}
-
 void DesktopWindow::show(DisplayKind kind) {
   kind_ = kind;
-  const int rows = visibleRows(kind);
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, kScreenWidth, rows));
-  if (texture_)
-    SDL_SetTextureScaleMode(texture_.get(),
-                            settings_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  pixels_.assign(static_cast<std::size_t>(kScreenWidth) * rows, 0);
   const int scale = settings_.scale > 0
                         ? std::min(settings_.scale, kLargestScale)
                         : fittingScale(kind, settings_.aspect, usableBounds(window_.get()));
@@ -105,7 +69,7 @@ void DesktopWindow::show(DisplayKind kind) {
   SDL_RaiseWindow(window_.get());
   if (settings_.fullscreen && !fullscreen_) toggleFullscreen();
   shown_ = true;
-  picture_.invalidate();
+  fresh_ = true;
 }
 
 void DesktopWindow::hide() {
@@ -123,21 +87,82 @@ void DesktopWindow::toggleFullscreen() {
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+  fresh_ = true;
+}
+
+bool DesktopWindow::layOut(SDL_Surface* surface) {
+  surface_ = surface;
+  surfaceSize_ = {surface->w, surface->h};
+  const SDL_Rect place = pictureRect(kind_, settings_.aspect, surfaceSize_);
+  const int rows = visibleRows(kind_);
+  canvas_.reset();
+  if (settings_.smooth && fourBytesAPixel(surface)) {
+    canvas_.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, rows, 32, surface->format->format));
+    painter_.layOut(rows, {0, 0, kScreenWidth, rows});
+  } else {
+    if (!fourBytesAPixel(surface))
+      canvas_.reset(
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888));
+    painter_.layOut(rows, {place.x, place.y, place.w, place.h});
+  }
+  if ((settings_.smooth || !fourBytesAPixel(surface)) && !canvas_) return false;
+  // Black around the picture; the picture itself is painted whole next.
+  const SDL_Rect borders[] = {
+      {0, 0, surface->w, place.y},
+      {0, place.y + place.h, surface->w, surface->h - place.y - place.h},
+      {0, place.y, place.x, place.h},
+      {place.x + place.w, place.y, surface->w - place.x - place.w, place.h}};
+  SDL_FillRects(surface, borders, 4, SDL_MapRGB(surface->format, 0, 0, 0));
   picture_.invalidate();
+  fresh_ = false;
+  return true;
+}
+
+void DesktopWindow::paintColours(const SDL_PixelFormat* format) {
+  std::array<uint32_t, 16> pixels{};
+  for (int c = 0; c < 16; ++c) {
+    const Rgb& rgb = picture_.colours()[c];
+    pixels[c] = SDL_MapRGB(format, rgb.r, rgb.g, rgb.b);
+  }
+  painter_.setColours(pixels);
 }
 
 bool DesktopWindow::present(const PlanarDisplay& display) {
-  if (!shown_ || !texture_ || !picture_.changed(display, kind_)) return false;
-  picture_.convert(display, kind_, pixels_, kScreenWidth);
-  SDL_UpdateTexture(texture_.get(), nullptr, pixels_.data(),
-                    kScreenWidth * static_cast<int>(sizeof(uint32_t)));
-  PictureSize output{};
-  SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
-  const SDL_Rect target = pictureRect(kind_, settings_.aspect, output);
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
-  SDL_RenderPresent(renderer_.get());
+  if (!shown_) return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface == nullptr) return false;
+  const bool newSurface = fresh_ || surface != surface_ || surface->w != surfaceSize_.width ||
+                          surface->h != surfaceSize_.height;
+  if (newSurface && !layOut(surface)) return false;
+  const std::span<const PageRect> parts = picture_.take(display, kind_);
+  if (parts.empty()) return false;
+
+  SDL_Surface* canvas = canvas_ ? canvas_.get() : surface;
+  paintColours(canvas->format);
+  updates_.clear();
+  if (SDL_MUSTLOCK(canvas)) SDL_LockSurface(canvas);
+  for (const PageRect& part : parts) {
+    const OutputRect painted = painter_.paint(picture_, part, targetOf(canvas));
+    if (painted.width > 0)
+      updates_.push_back({painted.x, painted.y, painted.width, painted.height});
+  }
+  if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+
+  SDL_Rect place = pictureRect(kind_, settings_.aspect, surfaceSize_);
+  if (canvas != surface && settings_.smooth) {
+    // Linear filtering reaches across the parts' edges, so the whole picture is scaled.
+    SDL_SoftStretchLinear(canvas, nullptr, surface, &place);
+    updates_.assign(1, place);
+  } else if (canvas != surface) {
+    for (SDL_Rect& rect : updates_) {
+      SDL_Rect to = rect;
+      SDL_BlitSurface(canvas, &rect, surface, &to);
+    }
+  }
+  if (newSurface) updates_.assign(1, {0, 0, surfaceSize_.width, surfaceSize_.height});
+  if (updates_.empty()) return false;
+  SDL_UpdateWindowSurfaceRects(window_.get(), updates_.data(), static_cast<int>(updates_.size()));
   return true;
 }
 

@@ -10,16 +10,12 @@ namespace projector::sdl {
 struct WindowDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
-struct RendererDeleter {
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-struct TextureDeleter {
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 
 using Window = std::unique_ptr<SDL_Window, WindowDeleter>;
-using Renderer = std::unique_ptr<SDL_Renderer, RendererDeleter>;
-using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // One SDL subsystem, initialised for the lifetime of the handle.
 class Subsystem {

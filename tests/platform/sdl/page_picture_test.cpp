@@ -4,17 +4,24 @@
 
 #include <vector>
 
-#include "display/presenter.h"
-
 namespace projector {
 namespace {
 
-uint32_t argbOfIndex(const PlanarDisplay& display, DisplayKind kind, uint8_t index) {
-  const Rgb c = colourOf(display, kind, index);
-  return argbOf(c.r, c.g, c.b);
+uint8_t indexAt(const PagePicture& picture, int x, int y) {
+  return static_cast<uint8_t>((picture.indicesOf(y, x / 8) >> (8 * (x % 8))) & 0x0F);
 }
 
-TEST(PagePicture, ConvertsThroughThePresentersColoursAndSeesChanges) {
+std::vector<PageRect> listOf(std::span<const PageRect> rects) {
+  return {rects.begin(), rects.end()};
+}
+
+bool covered(std::span<const PageRect> rects, int x, int y) {
+  for (const PageRect& r : rects)
+    if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
+  return false;
+}
+
+TEST(PagePicture, TakesThePageAndItsColoursAndTellsWhatChanged) {
   for (const DisplayKind kind : {DisplayKind::Vga, DisplayKind::Ega}) {
     PlanarDisplay display;
     for (int k = 0; k < 16; ++k) display.setPaletteRegister(k, static_cast<uint8_t>(k));
@@ -28,41 +35,50 @@ TEST(PagePicture, ConvertsThroughThePresentersColoursAndSeesChanges) {
     for (int k = 0; k < 4; ++k) display.setPlaneByte(k, last, 0x01);
 
     PagePicture picture;
-    const int pitch = kScreenWidth + 16;
-    std::vector<uint32_t> pixels(static_cast<std::size_t>(pitch) * rows, 0);
-    EXPECT_TRUE(picture.changed(display, kind));
-    picture.convert(display, kind, pixels, pitch);
-    EXPECT_EQ(pixels[2 * pitch + 9], argbOfIndex(display, kind, 5));
-    EXPECT_EQ(pixels[2 * pitch + 8], argbOfIndex(display, kind, 0));
-    EXPECT_EQ(pixels[static_cast<std::size_t>(rows - 1) * pitch + 639],
-              argbOfIndex(display, kind, 15));
-    EXPECT_EQ(pixels[static_cast<std::size_t>(rows - 1) * pitch + 640], 0u);  // padding untouched
-    EXPECT_FALSE(picture.changed(display, kind));
+    const PageRect whole{0, 0, kScreenWidth, rows};
+    ASSERT_EQ(listOf(picture.take(display, kind)), std::vector<PageRect>{whole});
+    EXPECT_EQ(indexAt(picture, 9, 2), 5);
+    EXPECT_EQ(indexAt(picture, 8, 2), 0);
+    EXPECT_EQ(indexAt(picture, 639, rows - 1), 15);
+    EXPECT_EQ(picture.colours()[5].r, colourOf(display, kind, 5).r);
+    EXPECT_TRUE(picture.take(display, kind).empty());
 
-    display.setPlaneByte(3, last, 0x00);  // the last visible byte
-    EXPECT_TRUE(picture.changed(display, kind));
-    picture.convert(display, kind, pixels, pitch);
-    EXPECT_FALSE(picture.changed(display, kind));
-    display.setPlaneByte(0, static_cast<uint16_t>(last + 1), 0xFF);  // off screen: not shown
-    EXPECT_FALSE(picture.changed(display, kind));
+    // Two changes far apart: the byte of each, in page order.
+    display.setPlaneByte(3, last, 0x00);
+    display.setPlaneByte(1, 10 * kBytesPerRow + 70, 0x81);
+    display.setPlaneByte(0, static_cast<uint16_t>(last + 1), 0xFF);  // off the page: not shown
+    const std::vector<PageRect> two = listOf(picture.take(display, kind));
+    EXPECT_EQ(two, (std::vector<PageRect>{{560, 10, 8, 1}, {632, rows - 1, 8, 1}}));
+    EXPECT_EQ(indexAt(picture, 639, rows - 1), 7);
+    EXPECT_EQ(indexAt(picture, 560, 10), 2);
+    EXPECT_TRUE(picture.take(display, kind).empty());
+
     if (kind == DisplayKind::Vga)
       display.setDacEntry(0, 1, 2, 3);
     else
       display.setPaletteRegister(0, 0x3F);
-    EXPECT_TRUE(picture.changed(display, kind));  // a colour change alone
-    picture.convert(display, kind, pixels, pitch);
+    EXPECT_EQ(listOf(picture.take(display, kind)),
+              std::vector<PageRect>{whole});  // a colour change alone
     picture.invalidate();
-    EXPECT_TRUE(picture.changed(display, kind));
+    EXPECT_EQ(picture.take(display, kind).size(), 1u);
   }
 }
 
-TEST(PagePicture, RefusesAnOutputThatIsTooSmall) {
+TEST(PagePicture, ManyChangedBandsAreJoinedAndStillCoverEveryChange) {
   PlanarDisplay display;
   PagePicture picture;
-  std::vector<uint32_t> pixels(100, 7);
-  picture.convert(display, DisplayKind::Vga, pixels, kScreenWidth);
-  EXPECT_EQ(pixels[0], 7u);
-  EXPECT_TRUE(picture.changed(display, DisplayKind::Vga));
+  picture.take(display, DisplayKind::Vga);
+  std::vector<std::pair<int, int>> changed;  // pixel x, row
+  for (int band = 0; band < 3 * PagePicture::kMostRects; ++band) {
+    const int row = band * 9;
+    const int column = (band * 7) % kBytesPerRow;
+    display.setPlaneByte(band & 3, static_cast<uint16_t>(row * kBytesPerRow + column), 0x10);
+    changed.emplace_back(column * 8 + 3, row);
+  }
+  const std::span<const PageRect> rects = picture.take(display, DisplayKind::Vga);
+  EXPECT_LE(rects.size(), static_cast<std::size_t>(PagePicture::kMostRects));
+  for (const auto& [x, y] : changed) EXPECT_TRUE(covered(rects, x, y)) << x << "," << y;
+  EXPECT_EQ(indexAt(picture, changed.back().first, changed.back().second), 1 << (47 & 3));
 }
 
 }  // namespace
