@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,7 +158,9 @@ std::string firstRecordOnlyScript() {
   return path;
 }
 
-// The player as a process, from its start to its end, with peak memory in `peak_kb`.
+// The player as a process, from its start to its end. (Its peak memory is measured from outside,
+// by tests/desktop/measure_desktop.sh --host: a child started from here inherits this process's
+// high-water mark.)
 void BM_ProcessStartup(benchmark::State& state) {
   const bool window = state.range(0) != 0;
   if (window && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
@@ -172,7 +173,6 @@ void BM_ProcessStartup(benchmark::State& state) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  long peak = 0;
   for (auto _ : state) {
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
@@ -180,15 +180,12 @@ void BM_ProcessStartup(benchmark::State& state) {
       break;
     }
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    peak = std::max(peak, usage.ru_maxrss);
+    waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       state.SkipWithError("the player failed");
       break;
     }
   }
-  state.counters["peak_kb"] = static_cast<double>(peak);
   std::filesystem::remove(script);
 }
 BENCHMARK(BM_ProcessStartup)
