@@ -217,6 +217,7 @@ TEST(PlanarEncoder, ChoosesTheSmallestRowCodes) {
   };
   auto times = [](const Bytes& row, int n) {
     Bytes out;
+    out.reserve(row.size() * static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) out.insert(out.end(), row.begin(), row.end());
     return out;
   };

@@ -227,6 +227,7 @@ class ImageRecordTest : public ::testing::Test {
     r[7] = static_cast<uint8_t>(planeSize);
     r[8] = static_cast<uint8_t>(planeSize >> 8);
     r[9] = kind;
+    r.reserve(r.size() + data.size());
     r.insert(r.end(), data.begin(), data.end());
     return r;
   }

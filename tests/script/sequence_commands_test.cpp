@@ -314,6 +314,7 @@ std::vector<uint8_t> record(uint8_t code, const std::vector<uint8_t>& args = {})
   const auto length = static_cast<uint16_t>(3 + args.size());
   std::vector<uint8_t> bytes = {static_cast<uint8_t>(length & 0xFF),
                                 static_cast<uint8_t>(length >> 8), code};
+  bytes.reserve(length);
   bytes.insert(bytes.end(), args.begin(), args.end());
   return bytes;
 }
