@@ -391,7 +391,7 @@
   };
   const folderNameOf = (fileList) => {
     const path = fileList.length ? fileList[0].webkitRelativePath : '';
-    return path ? path.split('/')[0] : `${fileList.length} files`;
+    return path ? path.split('/')[0] : 'dropped files';
   };
   for (const id of ['open-folder', 'open-files']) {
     $(id).addEventListener('change', async (e) => {
@@ -422,7 +422,7 @@
       return {name: entries[0].name, files: await topLevelFiles(files)};
     }
     const list = [...transfer.files];
-    return {name: list.length === 1 ? list[0].name : `${list.length} files`,
+    return {name: list.length === 1 ? list[0].name : 'dropped files',
             files: await topLevelFiles(list)};
   };
   document.addEventListener('dragover', (e) => {

@@ -164,7 +164,7 @@ test('a dropped show folder plays by the show-folder rule', async () => {
     await drop(page, folder.files);
     if (folder.choose) {
       const state = await waitFor(page, 'the list of shows', (s) => s.phase === 'choose');
-      assert.strictEqual(state.show, '2 files');
+      assert.strictEqual(state.show, 'dropped files');
       const names = await page.$$eval('#card-choices button', (b) => b.map((x) => x.textContent));
       assert.deepStrictEqual(names, ['ZEP00.SEQ', 'ZEP10.SEQ']);
       const [button] = await page.$$(`xpath/.//button[text()="${folder.choose}"]`);
