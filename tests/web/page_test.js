@@ -302,7 +302,7 @@ const measure = async () => {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     `--user-data-dir=${fs.mkdtempSync(path.join(os.tmpdir(), 'projector-chromium-'))}`,
-    '--autoplay-policy=user-gesture-required'];
+    '--autoplay-policy=user-gesture-required', '--disable-dev-shm-usage'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const {server, url} = await serve(webDir);
   site = url;
