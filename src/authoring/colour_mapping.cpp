@@ -170,14 +170,19 @@ PngPicture mapToPalette(const ColourPicture& picture, const Colours16& palette, 
     std::fill(below.begin(), below.end(), std::array<int, 3>{});
   }
   if (summary) {
+    // A colour that the DAC shows as a palette colour is that colour.
     std::set<uint32_t> seen;
     std::set<uint32_t> inPalette;
-    for (const Rgb8& c : palette) inPalette.insert(keyOf(c));
+    for (const Rgb8& c : palette) inPalette.insert(keyOf(asShownByDac(c)));
     for (std::size_t i = 0; i < picture.colours.size(); ++i)
       if (picture.opaque[i]) seen.insert(keyOf(picture.colours[i]));
     summary->colours = seen.size();
     summary->notInPalette = 0;
-    for (const uint32_t key : seen) summary->notInPalette += inPalette.count(key) == 0;
+    for (const uint32_t key : seen) {
+      const Rgb8 c{static_cast<uint8_t>(key >> 16), static_cast<uint8_t>(key >> 8),
+                   static_cast<uint8_t>(key)};
+      summary->notInPalette += inPalette.count(keyOf(asShownByDac(c))) == 0;
+    }
   }
   return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Sequence descriptions: a readable text, one statement a line, that names pictures (PNG files),
 // palettes, header settings and frames, and is turned into a plain sequence file. The grammar
-// is documented in docs/authoring.md ("Sequence descriptions").
+// is documented in docs/descriptions.md.
 
 #include <cstdint>
 #include <filesystem>

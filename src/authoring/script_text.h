@@ -1,6 +1,6 @@
 #pragma once
 // Show scripts as readable text, one command a line, to and from their record bytes. The
-// grammar is documented in docs/authoring.md ("Show scripts").
+// grammar is documented in docs/scripts.md.
 
 #include <cstdint>
 #include <span>

@@ -71,7 +71,7 @@ TEST(ColourMapping, DitheringKeepsTheBrightnessOfAGradientThatMappingCutsIntoBan
   const PngPicture banded = mapToPalette(ramp, palette, false, &summary);
   const PngPicture dithered = mapToPalette(ramp, palette, true);
   EXPECT_EQ(summary.colours, 256u);
-  EXPECT_EQ(summary.notInPalette, 254u);
+  EXPECT_EQ(summary.notInPalette, 256u - 6);  // 0..2 show as black, 253..255 as white
   const auto brightness = [&](const PngPicture& p, int x0) {
     int sum = 0;
     for (int y = 0; y < p.height; ++y)

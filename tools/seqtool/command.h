@@ -41,6 +41,7 @@ int runBuild(Arguments args, CommandStreams io);
 int runScript(Arguments args, CommandStreams io);
 int runSheet(Arguments args, CommandStreams io);
 int runShow(Arguments args, CommandStreams io);
+int runPalette(Arguments args, CommandStreams io);
 
 // "seqtool: " + text on the error stream; returns `status` for a one-line `return`.
 int complain(CommandStreams io, int status, std::string_view text);

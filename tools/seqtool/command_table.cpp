@@ -15,6 +15,7 @@ constexpr Command kCommands[] = {
     {"script", "compile a show script from text, decompile one, or start one", runScript},
     {"sheet", "every frame of a sequence as a contact sheet (PNG)", runSheet},
     {"show", "what a show script does: its plays, messages and length", runShow},
+    {"palette", "the start palettes or a sequence's palette records as swatches", runPalette},
 };
 
 }  // namespace

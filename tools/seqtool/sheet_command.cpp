@@ -9,8 +9,8 @@
 #include "dry_run.h"
 #include "file_io.h"
 #include "file_kind.h"
-#include "interaction/font_glyphs.h"
 #include "png/png_writer.h"
+#include "rgb_canvas.h"
 #include "sequence/frame_kind_names.h"
 #include "startup/projector.h"
 
@@ -61,8 +61,6 @@ Waits for a key pass at once. At most the first 1,000 frames are shown.
 
 )";
 
-constexpr int kGlyphWidth = 8;
-constexpr int kGlyphHeight = 16;
 constexpr int kLabelLines = 2;
 constexpr int kGap = 4;
 constexpr std::size_t kMostFrames = 1000;
@@ -71,27 +69,6 @@ constexpr uint64_t kLimitMicros = 3600ULL * 1000000;
 struct Thumbnail {
   std::vector<uint8_t> rgb;
   std::string lines[kLabelLines];
-};
-
-// A picture being laid out: RGB, 3 bytes a pixel.
-struct Canvas {
-  int width, height;
-  std::vector<uint8_t> rgb;
-  Canvas(int w, int h, uint8_t grey)
-      : width(w), height(h), rgb(static_cast<std::size_t>(w) * h * 3, grey) {}
-  void set(int x, int y, const uint8_t* c) {
-    if (x < 0 || y < 0 || x >= width || y >= height) return;
-    std::copy_n(c, 3, rgb.begin() + (static_cast<std::ptrdiff_t>(y) * width + x) * 3);
-  }
-  void text(int x, int y, const std::string& s, int maxChars) {
-    static const uint8_t kInk[3] = {230, 230, 230};
-    for (int i = 0; i < static_cast<int>(s.size()) && i < maxChars; ++i) {
-      const auto& glyph = projector::kBandFont16[static_cast<unsigned char>(s[i])];
-      for (int row = 0; row < kGlyphHeight; ++row)
-        for (int bit = 0; bit < kGlyphWidth; ++bit)
-          if (glyph[row] & (0x80 >> bit)) set(x + i * kGlyphWidth + bit, y + row, kInk);
-    }
-  }
 };
 
 // The page reduced by `scale` each way, each pixel the mean of the pixels it stands for.
@@ -173,7 +150,7 @@ int runSheet(Arguments args, CommandStreams io) {
   const int cellHeight = thumbHeight + kLabelLines * kGlyphHeight + 2 * kGap;
   const int cols = static_cast<int>(std::min<std::size_t>(columns, thumbnails.size()));
   const int rows = static_cast<int>((thumbnails.size() + columns - 1) / columns);
-  Canvas sheet(cols * cellWidth + kGap, rows * cellHeight + kGap, 48);
+  RgbCanvas sheet(cols * cellWidth + kGap, rows * cellHeight + kGap, 48);
   for (std::size_t i = 0; i < thumbnails.size(); ++i) {
     const int x0 = kGap + static_cast<int>(i % columns) * cellWidth;
     const int y0 = kGap + static_cast<int>(i / columns) * cellHeight;

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "support/run_command.h"
 #include <vector>
+#include "support/run_command.h"
 
 namespace {
 

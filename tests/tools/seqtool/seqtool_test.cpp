@@ -381,6 +381,10 @@ TEST_F(SeqtoolTest, SheetShowsThePageAfterEachFrameWithItsNumberKindAndDelay) {
     for (int x = 4; x < 100; ++x) ink = ink || sheet->colours[sheet->at(x, y)].r > 200;
   EXPECT_TRUE(ink);
 
+  const ToolRun noPalette = seqtool("palette " + scene + " " + path("palette.png"));
+  EXPECT_EQ(noPalette.status, 1);
+  EXPECT_NE(noPalette.err.find("has no palette records"), std::string::npos) << noPalette.err;
+
   const std::string show = write("SHOW.SHW", scriptOf("NOP\nEND\n"));
   const ToolRun wrong = seqtool("sheet " + show + " " + path("no.png"));
   EXPECT_EQ(wrong.status, 1);
