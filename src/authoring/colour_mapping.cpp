@@ -188,10 +188,21 @@ PngPicture mapToPalette(const ColourPicture& picture, const Colours16& palette, 
 }
 
 Colours16 chooseColours(std::span<const ColourPicture* const> pictures) {
+  // Each picture weighs the same, so that a small picture's colours are not lost to a large
+  // one's: a colour counts by the share of its picture's pixels it covers.
+  constexpr uint64_t kPictureWeight = uint64_t{1} << 24;
   std::map<uint32_t, uint64_t> counts;
-  for (const ColourPicture* picture : pictures)
+  for (const ColourPicture* picture : pictures) {
+    std::map<uint32_t, uint64_t> own;
+    uint64_t opaque = 0;
     for (std::size_t i = 0; i < picture->colours.size(); ++i)
-      if (picture->opaque[i]) ++counts[keyOf(picture->colours[i])];
+      if (picture->opaque[i]) {
+        ++own[keyOf(picture->colours[i])];
+        ++opaque;
+      }
+    for (const auto& [key, count] : own)
+      counts[key] += std::max<uint64_t>(1, count * kPictureWeight / opaque);
+  }
   std::vector<CountedColour> list;
   for (const auto& [key, count] : counts)
     list.push_back({{static_cast<uint8_t>(key >> 16), static_cast<uint8_t>(key >> 8),

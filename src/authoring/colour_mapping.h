@@ -57,7 +57,8 @@ PngPicture mapToPalette(const ColourPicture& picture, const Colours16& palette, 
                         MappingSummary* summary = nullptr);
 
 // 16 colours for the opaque pixels of all the pictures: their own colours when they have at
-// most 16, else a median cut of their colours weighted by how often each occurs. Colours are
+// most 16, else a median cut of their colours weighted by how much of its picture each covers
+// (every picture weighs the same). Colours are
 // rounded to the 6 bits a component of the DAC and ordered from dark to light; the rest of the
 // 16 is black.
 Colours16 chooseColours(std::span<const ColourPicture* const> pictures);
