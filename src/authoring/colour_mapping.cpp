@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 
 namespace projector::authoring {
 namespace {
@@ -222,6 +223,40 @@ Colours16 chooseColours(std::span<const ColourPicture* const> pictures) {
   Colours16 palette{};
   std::copy_n(chosen.begin(), std::min<std::size_t>(chosen.size(), 16), palette.begin());
   return palette;
+}
+
+std::optional<PngPicture> pictureByIndices(const ColourPicture& picture, const std::string& path,
+                                           std::string& error) {
+  if (!picture.indices) {
+    error = path +
+            " is not an indexed PNG, so it has no colour indices to read ('indices'): "
+            "leave out 'indices' to map its colours to the palette";
+    return std::nullopt;
+  }
+  constexpr uint8_t kHighestIndex = 15;
+  PngPicture out;
+  out.width = picture.width;
+  out.height = picture.height;
+  out.pixels.resize(picture.colours.size());
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::size_t i = picture.at(x, y);
+      const uint8_t index = (*picture.indices)[i];
+      if (!picture.opaque[i]) {
+        out.pixels[i] = PngPicture::kTransparentPixel;
+      } else if (index > kHighestIndex) {
+        error = path + ": pixel " + std::to_string(x) + "," + std::to_string(y) +
+                " uses colour index " + std::to_string(index) +
+                ", and read by index ('indices') a picture may use indices 0 to 15 only: save it "
+                "as RGB, or use 'palette NAME auto', or leave out 'indices' to map its colours to "
+                "the palette";
+        return std::nullopt;
+      } else {
+        out.pixels[i] = index;
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace projector::authoring

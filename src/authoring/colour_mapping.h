@@ -9,27 +9,9 @@
 #include <span>
 #include <vector>
 
+#include "png/png_picture.h"
+
 namespace projector::authoring {
-
-struct Rgb8 {
-  uint8_t r = 0, g = 0, b = 0;
-  friend bool operator==(const Rgb8&, const Rgb8&) = default;
-};
-
-using Colours16 = std::array<Rgb8, 16>;
-
-// A picture as its file stores it: a colour and an opacity for every pixel, row-major; for an
-// indexed file also the index of every pixel and the number of entries of its palette.
-struct ColourPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<Rgb8> colours;
-  std::vector<bool> opaque;
-  std::optional<std::vector<uint8_t>> indices;
-  int paletteEntries = 0;
-
-  std::size_t at(int x, int y) const { return static_cast<std::size_t>(y) * width + x; }
-};
 
 // One colour index (0..15) per pixel, row-major; kTransparentPixel where the picture is clear.
 struct PngPicture {
@@ -65,5 +47,11 @@ Colours16 chooseColours(std::span<const ColourPicture* const> pictures);
 
 // A colour of 8 bits a component as the DAC shows it after rounding to its 6 bits.
 Rgb8 asShownByDac(const Rgb8& c);
+
+// An indexed picture taken by its colour indices, as a picture drawn for the sequence's palette
+// means them. Nothing, with `error` set, when the picture is not indexed or a pixel uses an
+// index above 15.
+std::optional<PngPicture> pictureByIndices(const ColourPicture& picture, const std::string& path,
+                                           std::string& error);
 
 }  // namespace projector::authoring

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "authoring/colour_mapping.h"
 #include "authoring/sequence_builder.h"
 #include "authoring/text_lines.h"
 #include "authoring/text_numbers.h"

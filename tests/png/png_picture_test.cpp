@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "authoring/colour_mapping.h"
+
 #include "display/presenter.h"
 #include "png/png_writer.h"
 
