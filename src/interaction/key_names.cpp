@@ -2,83 +2,100 @@
 
 #include <array>
 #include <cstdio>
+#include <vector>
+
+#include "host/pc_keyboard.h"
 
 namespace projector {
 namespace {
 
-constexpr KeyName named(std::string_view name, uint8_t scan, uint8_t character) {
-  return {name, KeyPress{scan, character}};
-}
+using K = PhysicalKey;
 
-// Set-1 make codes of the letters a..z.
-constexpr std::array<uint8_t, 26> kLetterScans = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+// A key script names a key press: a physical key with the modifiers held. What it delivers is
+// what the PC keyboard's table says, with Num Lock on, as the player keeps it.
+struct NamedPress {
+  std::string_view name;
+  PhysicalKey key;
+  KeyModifiers held = {};
+};
+
+constexpr KeyModifiers kShift{.shift = true};
+constexpr KeyModifiers kCtrl{.ctrl = true};
+constexpr KeyModifiers kAlt{.alt = true};
+
+constexpr std::array<PhysicalKey, 26> kLetterKeys = {
+    K::A, K::B, K::C, K::D, K::E, K::F, K::G, K::H, K::I, K::J, K::K, K::L, K::M,
+    K::N, K::O, K::P, K::Q, K::R, K::S, K::T, K::U, K::V, K::W, K::X, K::Y, K::Z};
 constexpr std::array<std::string_view, 26> kLower = {"a", "b", "c", "d", "e", "f", "g", "h", "i",
                                                      "j", "k", "l", "m", "n", "o", "p", "q", "r",
                                                      "s", "t", "u", "v", "w", "x", "y", "z"};
 constexpr std::array<std::string_view, 26> kUpper = {"A", "B", "C", "D", "E", "F", "G", "H", "I",
                                                      "J", "K", "L", "M", "N", "O", "P", "Q", "R",
                                                      "S", "T", "U", "V", "W", "X", "Y", "Z"};
+constexpr std::array<PhysicalKey, 10> kDigitKeys = {K::Digit0, K::Digit1, K::Digit2, K::Digit3,
+                                                    K::Digit4, K::Digit5, K::Digit6, K::Digit7,
+                                                    K::Digit8, K::Digit9};
 constexpr std::array<std::string_view, 10> kDigits = {"0", "1", "2", "3", "4",
                                                       "5", "6", "7", "8", "9"};
+constexpr std::array<PhysicalKey, 10> kFunctionKeys = {K::F1, K::F2, K::F3, K::F4, K::F5,
+                                                       K::F6, K::F7, K::F8, K::F9, K::F10};
 constexpr std::array<std::string_view, 10> kFunction = {"F1", "F2", "F3", "F4", "F5",
                                                         "F6", "F7", "F8", "F9", "F10"};
 constexpr std::array<std::string_view, 10> kAltFunction = {"Alt-F1", "Alt-F2", "Alt-F3", "Alt-F4",
                                                            "Alt-F5", "Alt-F6", "Alt-F7", "Alt-F8",
                                                            "Alt-F9", "Alt-F10"};
+constexpr std::array<PhysicalKey, 10> kKeypadDigitKeys = {
+    K::Keypad0, K::Keypad1, K::Keypad2, K::Keypad3, K::Keypad4,
+    K::Keypad5, K::Keypad6, K::Keypad7, K::Keypad8, K::Keypad9};
 constexpr std::array<std::string_view, 10> kKeypadDigits = {"KP-0", "KP-1", "KP-2", "KP-3", "KP-4",
                                                             "KP-5", "KP-6", "KP-7", "KP-8", "KP-9"};
-// Keypad digits with Num Lock on (the projector switches it on), 0..9.
-constexpr std::array<uint8_t, 10> kKeypadScans = {0x52, 0x4F, 0x50, 0x51, 0x4B,
-                                                  0x4C, 0x4D, 0x47, 0x48, 0x49};
-constexpr uint8_t kF1Scan = 0x3B;
-constexpr uint8_t kAltF1Scan = key::kAltF1.scan;
+constexpr NamedPress kNamedKeys[] = {
+    {"Escape", K::Escape},
+    {"Enter", K::Enter},
+    {"Space", K::Space},
+    {"Tab", K::Tab},
+    {"Backspace", K::Backspace},
+    {"Shift-Tab", K::Tab, kShift},
+    {"Ctrl-C", K::C, kCtrl},
+    {"Ctrl-Break", K::Pause, kCtrl},
+    {"KP-Plus", K::KeypadPlus},
+    {"KP-Minus", K::KeypadMinus},
+    {"Up", K::Up},
+    {"Down", K::Down},
+    {"Left", K::Left},
+    {"Right", K::Right},
+    {"Home", K::Home},
+    {"End", K::End},
+    {"PgUp", K::PageUp},
+    {"PgDn", K::PageDown},
+    {"Ins", K::Insert},
+    {"Del", K::Delete},
+    {"Esc", K::Escape},
+};
 
-constexpr std::size_t kTableSize = 26 * 2 + 10 + 10 + 10 + 10 + 21;
-
-constexpr std::array<KeyName, kTableSize> makeTable() {
-  std::array<KeyName, kTableSize> t{};
-  std::size_t n = 0;
+std::vector<NamedPress> namedPresses() {
+  std::vector<NamedPress> presses;
   for (std::size_t i = 0; i < 26; ++i) {
-    t[n++] = named(kLower[i], kLetterScans[i], static_cast<uint8_t>('a' + i));
-    t[n++] = named(kUpper[i], kLetterScans[i], static_cast<uint8_t>('A' + i));
+    presses.push_back({kLower[i], kLetterKeys[i]});
+    presses.push_back({kUpper[i], kLetterKeys[i], kShift});
   }
-  for (std::size_t i = 0; i < 10; ++i) {
-    const uint8_t scan = i == 0 ? uint8_t{0x0B} : static_cast<uint8_t>(0x01 + i);
-    t[n++] = named(kDigits[i], scan, static_cast<uint8_t>('0' + i));
-  }
-  for (std::size_t i = 0; i < 10; ++i)
-    t[n++] = named(kFunction[i], static_cast<uint8_t>(kF1Scan + i), 0);
-  for (std::size_t i = 0; i < 10; ++i)
-    t[n++] = named(kAltFunction[i], static_cast<uint8_t>(kAltF1Scan + i), 0);
-  for (std::size_t i = 0; i < 10; ++i)
-    t[n++] = named(kKeypadDigits[i], kKeypadScans[i], static_cast<uint8_t>('0' + i));
-  t[n++] = {"Escape", key::kEscape};
-  t[n++] = {"Enter", key::kEnter};
-  t[n++] = {"Space", key::kSpace};
-  t[n++] = named("Tab", 0x0F, 0x09);
-  t[n++] = named("Backspace", 0x0E, 0x08);
-  t[n++] = {"Shift-Tab", key::kShiftTab};
-  t[n++] = {"Ctrl-C", key::kCtrlC};
-  t[n++] = {"Ctrl-Break", key::kCtrlBreak};
-  t[n++] = {"KP-Plus", key::kKeypadPlus};
-  t[n++] = {"KP-Minus", key::kKeypadMinus};
-  t[n++] = named("Up", 0x48, 0);
-  t[n++] = named("Down", 0x50, 0);
-  t[n++] = named("Left", 0x4B, 0);
-  t[n++] = named("Right", 0x4D, 0);
-  t[n++] = named("Home", 0x47, 0);
-  t[n++] = named("End", 0x4F, 0);
-  t[n++] = named("PgUp", 0x49, 0);
-  t[n++] = named("PgDn", 0x51, 0);
-  t[n++] = named("Ins", 0x52, 0);
-  t[n++] = named("Del", 0x53, 0);
-  t[n++] = {"Esc", key::kEscape};
-  return t;
+  for (std::size_t i = 0; i < 10; ++i) presses.push_back({kDigits[i], kDigitKeys[i]});
+  for (std::size_t i = 0; i < 10; ++i) presses.push_back({kFunction[i], kFunctionKeys[i]});
+  for (std::size_t i = 0; i < 10; ++i) presses.push_back({kAltFunction[i], kFunctionKeys[i], kAlt});
+  for (std::size_t i = 0; i < 10; ++i) presses.push_back({kKeypadDigits[i], kKeypadDigitKeys[i]});
+  presses.insert(presses.end(), std::begin(kNamedKeys), std::end(kNamedKeys));
+  return presses;
 }
 
-constexpr std::array<KeyName, kTableSize> kTable = makeTable();
+const std::vector<KeyName>& table() {
+  static const std::vector<KeyName> names = [] {
+    std::vector<KeyName> t;
+    for (const NamedPress& press : namedPresses())
+      t.push_back({press.name, biosKeyFor(press.key, press.held, /*numLock=*/true).value()});
+    return t;
+  }();
+  return names;
+}
 
 char upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -113,7 +130,7 @@ std::optional<uint8_t> hexByte(std::string_view text) {
 }  // namespace
 
 std::span<const KeyName> keyNames() {
-  return kTable;
+  return table();
 }
 
 std::optional<KeyPress> keyByName(std::string_view name) {
@@ -123,16 +140,16 @@ std::optional<KeyPress> keyByName(std::string_view name) {
     if (!scan || !character) return std::nullopt;
     return KeyPress{*scan, *character};
   }
-  for (const KeyName& entry : kTable)
+  for (const KeyName& entry : table())
     if (entry.name == name) return entry.key;
   if (name.size() > 1)
-    for (const KeyName& entry : kTable)
+    for (const KeyName& entry : table())
       if (sameIgnoringCase(entry.name, name)) return entry.key;
   return std::nullopt;
 }
 
 std::string nameOfKey(KeyPress key) {
-  for (const KeyName& entry : kTable)
+  for (const KeyName& entry : table())
     if (entry.key == key) return std::string(entry.name);
   char text[16];
   std::snprintf(text, sizeof text, "0x%02X/0x%02X", key.scan, key.character);

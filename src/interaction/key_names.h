@@ -1,6 +1,7 @@
 #pragma once
 // The names of the keys a show uses, with the scan code and character code pair that the PC
-// keyboard services deliver for each: one table for key scripts, hosts and tools.
+// keyboard delivers for each: a name stands for a key press (a key of the PC keyboard with
+// the modifiers held), and its pair comes from the one key table the hosts use as well.
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,8 @@ struct KeyName {
   KeyPress key;
 };
 
+// The pairs the player itself looks for (its hot keys and exit keys); each is what the key of
+// the same name delivers.
 namespace key {
 inline constexpr KeyPress kEscape{0x01, 0x1B};
 inline constexpr KeyPress kEnter{0x1C, 0x0D};

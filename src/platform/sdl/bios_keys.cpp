@@ -5,158 +5,142 @@
 namespace projector {
 namespace {
 
-// A pair written as one word: scan code in the high byte, character code in the low byte.
-constexpr uint16_t kNone = 0xFFFF;
+using K = PhysicalKey;
 
-enum Flags : uint8_t { kPlain = 0, kLetter = 1, kKeypad = 2 };
-
-struct KeyRow {
-  SDL_Scancode key;
-  uint16_t plain;    // keypad rows: the Num Lock off (cursor) form
-  uint16_t shifted;  // keypad rows: the Num Lock on (digit) form
-  uint16_t ctrl;
-  uint16_t alt;
-  uint8_t flags;
+struct ScancodeKey {
+  SDL_Scancode scancode;
+  PhysicalKey key;
 };
 
-// The PC keyboard's keys with the pairs of the BIOS read service (function 0). Grey cursor
-// keys report the keypad's scan codes with character 0, as that service translates them.
-constexpr std::array kKeys = std::to_array<KeyRow>({
-    {SDL_SCANCODE_ESCAPE, 0x011B, 0x011B, 0x011B, kNone, kPlain},
-    {SDL_SCANCODE_1, 0x0231, 0x0221, kNone, 0x7800, kPlain},
-    {SDL_SCANCODE_2, 0x0332, 0x0340, 0x0300, 0x7900, kPlain},
-    {SDL_SCANCODE_3, 0x0433, 0x0423, kNone, 0x7A00, kPlain},
-    {SDL_SCANCODE_4, 0x0534, 0x0524, kNone, 0x7B00, kPlain},
-    {SDL_SCANCODE_5, 0x0635, 0x0625, kNone, 0x7C00, kPlain},
-    {SDL_SCANCODE_6, 0x0736, 0x075E, 0x071E, 0x7D00, kPlain},
-    {SDL_SCANCODE_7, 0x0837, 0x0826, kNone, 0x7E00, kPlain},
-    {SDL_SCANCODE_8, 0x0938, 0x092A, kNone, 0x7F00, kPlain},
-    {SDL_SCANCODE_9, 0x0A39, 0x0A28, kNone, 0x8000, kPlain},
-    {SDL_SCANCODE_0, 0x0B30, 0x0B29, kNone, 0x8100, kPlain},
-    {SDL_SCANCODE_MINUS, 0x0C2D, 0x0C5F, 0x0C1F, 0x8200, kPlain},
-    {SDL_SCANCODE_EQUALS, 0x0D3D, 0x0D2B, kNone, 0x8300, kPlain},
-    {SDL_SCANCODE_BACKSPACE, 0x0E08, 0x0E08, 0x0E7F, kNone, kPlain},
-    {SDL_SCANCODE_TAB, 0x0F09, 0x0F00, kNone, kNone, kPlain},
-    {SDL_SCANCODE_Q, 0x1071, 0x1051, 0x1011, 0x1000, kLetter},
-    {SDL_SCANCODE_W, 0x1177, 0x1157, 0x1117, 0x1100, kLetter},
-    {SDL_SCANCODE_E, 0x1265, 0x1245, 0x1205, 0x1200, kLetter},
-    {SDL_SCANCODE_R, 0x1372, 0x1352, 0x1312, 0x1300, kLetter},
-    {SDL_SCANCODE_T, 0x1474, 0x1454, 0x1414, 0x1400, kLetter},
-    {SDL_SCANCODE_Y, 0x1579, 0x1559, 0x1519, 0x1500, kLetter},
-    {SDL_SCANCODE_U, 0x1675, 0x1655, 0x1615, 0x1600, kLetter},
-    {SDL_SCANCODE_I, 0x1769, 0x1749, 0x1709, 0x1700, kLetter},
-    {SDL_SCANCODE_O, 0x186F, 0x184F, 0x180F, 0x1800, kLetter},
-    {SDL_SCANCODE_P, 0x1970, 0x1950, 0x1910, 0x1900, kLetter},
-    {SDL_SCANCODE_LEFTBRACKET, 0x1A5B, 0x1A7B, 0x1A1B, kNone, kPlain},
-    {SDL_SCANCODE_RIGHTBRACKET, 0x1B5D, 0x1B7D, 0x1B1D, kNone, kPlain},
-    {SDL_SCANCODE_RETURN, 0x1C0D, 0x1C0D, 0x1C0A, kNone, kPlain},
-    {SDL_SCANCODE_A, 0x1E61, 0x1E41, 0x1E01, 0x1E00, kLetter},
-    {SDL_SCANCODE_S, 0x1F73, 0x1F53, 0x1F13, 0x1F00, kLetter},
-    {SDL_SCANCODE_D, 0x2064, 0x2044, 0x2004, 0x2000, kLetter},
-    {SDL_SCANCODE_F, 0x2166, 0x2146, 0x2106, 0x2100, kLetter},
-    {SDL_SCANCODE_G, 0x2267, 0x2247, 0x2207, 0x2200, kLetter},
-    {SDL_SCANCODE_H, 0x2368, 0x2348, 0x2308, 0x2300, kLetter},
-    {SDL_SCANCODE_J, 0x246A, 0x244A, 0x240A, 0x2400, kLetter},
-    {SDL_SCANCODE_K, 0x256B, 0x254B, 0x250B, 0x2500, kLetter},
-    {SDL_SCANCODE_L, 0x266C, 0x264C, 0x260C, 0x2600, kLetter},
-    {SDL_SCANCODE_SEMICOLON, 0x273B, 0x273A, kNone, kNone, kPlain},
-    {SDL_SCANCODE_APOSTROPHE, 0x2827, 0x2822, kNone, kNone, kPlain},
-    {SDL_SCANCODE_GRAVE, 0x2960, 0x297E, kNone, kNone, kPlain},
-    {SDL_SCANCODE_BACKSLASH, 0x2B5C, 0x2B7C, 0x2B1C, kNone, kPlain},
-    {SDL_SCANCODE_Z, 0x2C7A, 0x2C5A, 0x2C1A, 0x2C00, kLetter},
-    {SDL_SCANCODE_X, 0x2D78, 0x2D58, 0x2D18, 0x2D00, kLetter},
-    {SDL_SCANCODE_C, 0x2E63, 0x2E43, 0x2E03, 0x2E00, kLetter},
-    {SDL_SCANCODE_V, 0x2F76, 0x2F56, 0x2F16, 0x2F00, kLetter},
-    {SDL_SCANCODE_B, 0x3062, 0x3042, 0x3002, 0x3000, kLetter},
-    {SDL_SCANCODE_N, 0x316E, 0x314E, 0x310E, 0x3100, kLetter},
-    {SDL_SCANCODE_M, 0x326D, 0x324D, 0x320D, 0x3200, kLetter},
-    {SDL_SCANCODE_COMMA, 0x332C, 0x333C, kNone, kNone, kPlain},
-    {SDL_SCANCODE_PERIOD, 0x342E, 0x343E, kNone, kNone, kPlain},
-    {SDL_SCANCODE_SLASH, 0x352F, 0x353F, kNone, kNone, kPlain},
-    {SDL_SCANCODE_KP_MULTIPLY, 0x372A, 0x372A, kNone, kNone, kPlain},
-    {SDL_SCANCODE_SPACE, 0x3920, 0x3920, 0x3920, 0x3920, kPlain},
-    {SDL_SCANCODE_F1, 0x3B00, 0x5400, 0x5E00, 0x6800, kPlain},
-    {SDL_SCANCODE_F2, 0x3C00, 0x5500, 0x5F00, 0x6900, kPlain},
-    {SDL_SCANCODE_F3, 0x3D00, 0x5600, 0x6000, 0x6A00, kPlain},
-    {SDL_SCANCODE_F4, 0x3E00, 0x5700, 0x6100, 0x6B00, kPlain},
-    {SDL_SCANCODE_F5, 0x3F00, 0x5800, 0x6200, 0x6C00, kPlain},
-    {SDL_SCANCODE_F6, 0x4000, 0x5900, 0x6300, 0x6D00, kPlain},
-    {SDL_SCANCODE_F7, 0x4100, 0x5A00, 0x6400, 0x6E00, kPlain},
-    {SDL_SCANCODE_F8, 0x4200, 0x5B00, 0x6500, 0x6F00, kPlain},
-    {SDL_SCANCODE_F9, 0x4300, 0x5C00, 0x6600, 0x7000, kPlain},
-    {SDL_SCANCODE_F10, 0x4400, 0x5D00, 0x6700, 0x7100, kPlain},
-    // The keypad: `plain` with Num Lock off, `shifted` with it on (Shift inverts Num Lock).
-    // Minus and plus keep their codes whatever the modifiers: the player's hot keys.
-    {SDL_SCANCODE_KP_7, 0x4700, 0x4737, 0x7700, kNone, kKeypad},
-    {SDL_SCANCODE_KP_8, 0x4800, 0x4838, kNone, kNone, kKeypad},
-    {SDL_SCANCODE_KP_9, 0x4900, 0x4939, 0x8400, kNone, kKeypad},
-    {SDL_SCANCODE_KP_MINUS, 0x4A2D, 0x4A2D, 0x4A2D, 0x4A2D, kPlain},
-    {SDL_SCANCODE_KP_4, 0x4B00, 0x4B34, 0x7300, kNone, kKeypad},
-    {SDL_SCANCODE_KP_5, kNone, 0x4C35, kNone, kNone, kKeypad},
-    {SDL_SCANCODE_KP_6, 0x4D00, 0x4D36, 0x7400, kNone, kKeypad},
-    {SDL_SCANCODE_KP_PLUS, 0x4E2B, 0x4E2B, 0x4E2B, 0x4E2B, kPlain},
-    {SDL_SCANCODE_KP_1, 0x4F00, 0x4F31, 0x7500, kNone, kKeypad},
-    {SDL_SCANCODE_KP_2, 0x5000, 0x5032, kNone, kNone, kKeypad},
-    {SDL_SCANCODE_KP_3, 0x5100, 0x5133, 0x7600, kNone, kKeypad},
-    {SDL_SCANCODE_KP_0, 0x5200, 0x5230, kNone, kNone, kKeypad},
-    {SDL_SCANCODE_KP_PERIOD, 0x5300, 0x532E, kNone, kNone, kKeypad},
-    {SDL_SCANCODE_KP_DIVIDE, 0x352F, 0x352F, kNone, kNone, kPlain},
-    {SDL_SCANCODE_KP_ENTER, 0x1C0D, 0x1C0D, 0x1C0A, kNone, kPlain},
-    {SDL_SCANCODE_NONUSBACKSLASH, 0x565C, 0x567C, kNone, kNone, kPlain},
-    // The grey cursor block.
-    {SDL_SCANCODE_HOME, 0x4700, 0x4700, 0x7700, kNone, kPlain},
-    {SDL_SCANCODE_UP, 0x4800, 0x4800, kNone, kNone, kPlain},
-    {SDL_SCANCODE_PAGEUP, 0x4900, 0x4900, 0x8400, kNone, kPlain},
-    {SDL_SCANCODE_LEFT, 0x4B00, 0x4B00, 0x7300, kNone, kPlain},
-    {SDL_SCANCODE_RIGHT, 0x4D00, 0x4D00, 0x7400, kNone, kPlain},
-    {SDL_SCANCODE_END, 0x4F00, 0x4F00, 0x7500, kNone, kPlain},
-    {SDL_SCANCODE_DOWN, 0x5000, 0x5000, kNone, kNone, kPlain},
-    {SDL_SCANCODE_PAGEDOWN, 0x5100, 0x5100, 0x7600, kNone, kPlain},
-    {SDL_SCANCODE_INSERT, 0x5200, 0x5200, kNone, kNone, kPlain},
-    {SDL_SCANCODE_DELETE, 0x5300, 0x5300, kNone, kNone, kPlain},
-    // Ctrl+Break: the BIOS empties its buffer and leaves the pair 0/0. Hosts report Ctrl+Pause
-    // as Pause or Cancel, and Ctrl+Scroll Lock is Break on keyboards without a Pause key.
-    {SDL_SCANCODE_PAUSE, kNone, kNone, 0x0000, kNone, kPlain},
-    {SDL_SCANCODE_CANCEL, kNone, kNone, 0x0000, kNone, kPlain},
-    {SDL_SCANCODE_SCROLLLOCK, kNone, kNone, 0x0000, kNone, kPlain},
+// SDL's scancodes name the keys of a USB keyboard by position, as the PC keyboard's keys are.
+constexpr std::array kScancodeKeys = std::to_array<ScancodeKey>({
+    {SDL_SCANCODE_ESCAPE, K::Escape},
+    {SDL_SCANCODE_1, K::Digit1},
+    {SDL_SCANCODE_2, K::Digit2},
+    {SDL_SCANCODE_3, K::Digit3},
+    {SDL_SCANCODE_4, K::Digit4},
+    {SDL_SCANCODE_5, K::Digit5},
+    {SDL_SCANCODE_6, K::Digit6},
+    {SDL_SCANCODE_7, K::Digit7},
+    {SDL_SCANCODE_8, K::Digit8},
+    {SDL_SCANCODE_9, K::Digit9},
+    {SDL_SCANCODE_0, K::Digit0},
+    {SDL_SCANCODE_MINUS, K::Minus},
+    {SDL_SCANCODE_EQUALS, K::Equals},
+    {SDL_SCANCODE_BACKSPACE, K::Backspace},
+    {SDL_SCANCODE_TAB, K::Tab},
+    {SDL_SCANCODE_Q, K::Q},
+    {SDL_SCANCODE_W, K::W},
+    {SDL_SCANCODE_E, K::E},
+    {SDL_SCANCODE_R, K::R},
+    {SDL_SCANCODE_T, K::T},
+    {SDL_SCANCODE_Y, K::Y},
+    {SDL_SCANCODE_U, K::U},
+    {SDL_SCANCODE_I, K::I},
+    {SDL_SCANCODE_O, K::O},
+    {SDL_SCANCODE_P, K::P},
+    {SDL_SCANCODE_LEFTBRACKET, K::LeftBracket},
+    {SDL_SCANCODE_RIGHTBRACKET, K::RightBracket},
+    {SDL_SCANCODE_RETURN, K::Enter},
+    {SDL_SCANCODE_A, K::A},
+    {SDL_SCANCODE_S, K::S},
+    {SDL_SCANCODE_D, K::D},
+    {SDL_SCANCODE_F, K::F},
+    {SDL_SCANCODE_G, K::G},
+    {SDL_SCANCODE_H, K::H},
+    {SDL_SCANCODE_J, K::J},
+    {SDL_SCANCODE_K, K::K},
+    {SDL_SCANCODE_L, K::L},
+    {SDL_SCANCODE_SEMICOLON, K::Semicolon},
+    {SDL_SCANCODE_APOSTROPHE, K::Apostrophe},
+    {SDL_SCANCODE_GRAVE, K::Grave},
+    {SDL_SCANCODE_BACKSLASH, K::Backslash},
+    {SDL_SCANCODE_Z, K::Z},
+    {SDL_SCANCODE_X, K::X},
+    {SDL_SCANCODE_C, K::C},
+    {SDL_SCANCODE_V, K::V},
+    {SDL_SCANCODE_B, K::B},
+    {SDL_SCANCODE_N, K::N},
+    {SDL_SCANCODE_M, K::M},
+    {SDL_SCANCODE_COMMA, K::Comma},
+    {SDL_SCANCODE_PERIOD, K::Period},
+    {SDL_SCANCODE_SLASH, K::Slash},
+    {SDL_SCANCODE_KP_MULTIPLY, K::KeypadMultiply},
+    {SDL_SCANCODE_SPACE, K::Space},
+    {SDL_SCANCODE_F1, K::F1},
+    {SDL_SCANCODE_F2, K::F2},
+    {SDL_SCANCODE_F3, K::F3},
+    {SDL_SCANCODE_F4, K::F4},
+    {SDL_SCANCODE_F5, K::F5},
+    {SDL_SCANCODE_F6, K::F6},
+    {SDL_SCANCODE_F7, K::F7},
+    {SDL_SCANCODE_F8, K::F8},
+    {SDL_SCANCODE_F9, K::F9},
+    {SDL_SCANCODE_F10, K::F10},
+    {SDL_SCANCODE_KP_7, K::Keypad7},
+    {SDL_SCANCODE_KP_8, K::Keypad8},
+    {SDL_SCANCODE_KP_9, K::Keypad9},
+    {SDL_SCANCODE_KP_MINUS, K::KeypadMinus},
+    {SDL_SCANCODE_KP_4, K::Keypad4},
+    {SDL_SCANCODE_KP_5, K::Keypad5},
+    {SDL_SCANCODE_KP_6, K::Keypad6},
+    {SDL_SCANCODE_KP_PLUS, K::KeypadPlus},
+    {SDL_SCANCODE_KP_1, K::Keypad1},
+    {SDL_SCANCODE_KP_2, K::Keypad2},
+    {SDL_SCANCODE_KP_3, K::Keypad3},
+    {SDL_SCANCODE_KP_0, K::Keypad0},
+    {SDL_SCANCODE_KP_PERIOD, K::KeypadPeriod},
+    {SDL_SCANCODE_KP_DIVIDE, K::KeypadDivide},
+    {SDL_SCANCODE_KP_ENTER, K::KeypadEnter},
+    {SDL_SCANCODE_NONUSBACKSLASH, K::NonUsBackslash},
+    {SDL_SCANCODE_HOME, K::Home},
+    {SDL_SCANCODE_UP, K::Up},
+    {SDL_SCANCODE_PAGEUP, K::PageUp},
+    {SDL_SCANCODE_LEFT, K::Left},
+    {SDL_SCANCODE_RIGHT, K::Right},
+    {SDL_SCANCODE_END, K::End},
+    {SDL_SCANCODE_DOWN, K::Down},
+    {SDL_SCANCODE_PAGEDOWN, K::PageDown},
+    {SDL_SCANCODE_INSERT, K::Insert},
+    {SDL_SCANCODE_DELETE, K::Delete},
+    {SDL_SCANCODE_PAUSE, K::Pause},
+    {SDL_SCANCODE_CANCEL, K::Pause},  // Ctrl+Pause, as some hosts report it
+    {SDL_SCANCODE_SCROLLLOCK, K::ScrollLock},
+    {SDL_SCANCODE_CAPSLOCK, K::CapsLock},
+    {SDL_SCANCODE_F11, K::F11},
+    {SDL_SCANCODE_F12, K::F12},
+    {SDL_SCANCODE_NUMLOCKCLEAR, K::NumLock},
 });
-
-const KeyRow* rowOf(SDL_Scancode key) {
-  for (const KeyRow& row : kKeys)
-    if (row.key == key) return &row;
-  return nullptr;
-}
 
 }  // namespace
 
-std::optional<KeyPress> biosKeyFor(SDL_Scancode key, HostModifiers modifiers, bool numLock) {
-  const KeyRow* row = rowOf(key);
-  if (row == nullptr) return std::nullopt;
-  // The BIOS looks at Alt first, then Ctrl, then the shift state.
-  uint16_t pair;
-  if (modifiers.alt) {
-    pair = row->alt;
-  } else if (modifiers.ctrl) {
-    pair = row->ctrl;
-  } else if (row->flags & kKeypad) {
-    pair = (numLock != modifiers.shift) ? row->shifted : row->plain;
-  } else if (row->flags & kLetter) {
-    pair = (modifiers.capsLock != modifiers.shift) ? row->shifted : row->plain;
-  } else {
-    pair = modifiers.shift ? row->shifted : row->plain;
-  }
-  if (pair == kNone) return std::nullopt;
-  return KeyPress{static_cast<uint8_t>(pair >> 8), static_cast<uint8_t>(pair & 0xFF)};
+std::optional<PhysicalKey> physicalKeyOf(SDL_Scancode scancode) {
+  for (const ScancodeKey& entry : kScancodeKeys)
+    if (entry.scancode == scancode) return entry.key;
+  return std::nullopt;
 }
 
-HostAction hostActionFor(SDL_Scancode key, HostModifiers modifiers) {
-  switch (key) {
-    case SDL_SCANCODE_F12:
+KeyModifiers modifiersOf(uint16_t sdlModifiers) {
+  return {(sdlModifiers & KMOD_SHIFT) != 0, (sdlModifiers & KMOD_CTRL) != 0,
+          (sdlModifiers & KMOD_ALT) != 0, (sdlModifiers & KMOD_CAPS) != 0};
+}
+
+std::optional<KeyPress> biosKeyFor(SDL_Scancode scancode, KeyModifiers modifiers, bool numLock) {
+  const std::optional<PhysicalKey> key = physicalKeyOf(scancode);
+  if (!key) return std::nullopt;
+  return biosKeyFor(*key, modifiers, numLock);
+}
+
+HostAction hostActionFor(SDL_Scancode scancode, KeyModifiers modifiers) {
+  const std::optional<PhysicalKey> key = physicalKeyOf(scancode);
+  if (!key) return HostAction::None;
+  switch (*key) {
+    case K::F12:
       return HostAction::Screenshot;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
+    case K::Enter:
+    case K::KeypadEnter:
       return modifiers.alt ? HostAction::ToggleFullscreen : HostAction::None;
-    case SDL_SCANCODE_NUMLOCKCLEAR:
+    case K::NumLock:
       return HostAction::ToggleNumLock;
     default:
       return HostAction::None;

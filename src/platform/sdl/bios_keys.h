@@ -1,32 +1,29 @@
 #pragma once
-// Host keys as the PC BIOS keyboard service reports them: a scan code and a character code.
-// Shows and options carry these codes, so the table is fixed by the PC keyboard, not by the
-// host's layout: keys are taken by position (SDL scancodes) and given US characters, as a PC
-// without a keyboard driver would.
+// The desktop's keys on the PC keyboard: SDL scancodes (keys by position, whatever the layout)
+// named as the physical keys of the one key table, and the keys the window keeps for itself.
 
+#include <SDL_keyboard.h>
 #include <SDL_scancode.h>
 
 #include <cstdint>
 #include <optional>
 
 #include "host/keyboard.h"
+#include "host/pc_keyboard.h"
 
 namespace projector {
 
-struct HostModifiers {
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;
-  bool capsLock = false;
-};
+// The PC key at the scancode's position, or nothing for a key the PC keyboard lacks (and for
+// Shift, Ctrl and Alt, which are the modifier state).
+std::optional<PhysicalKey> physicalKeyOf(SDL_Scancode scancode);
+// SDL's modifier bits (SDL_Keymod) as the key table reads them.
+KeyModifiers modifiersOf(uint16_t sdlModifiers);
 
-// The pair the BIOS delivers for a key press, or nothing for a key it does not deliver
-// (modifiers alone, the lock keys, F11 and F12, Pause without Ctrl, Alt with most keys).
-// `numLock` is the player's Num Lock state, which the player switches on at start.
-std::optional<KeyPress> biosKeyFor(SDL_Scancode key, HostModifiers modifiers, bool numLock);
+// The pair the BIOS delivers for a key press, or nothing (see the key table).
+std::optional<KeyPress> biosKeyFor(SDL_Scancode scancode, KeyModifiers modifiers, bool numLock);
 
 // Keys that belong to the host and never reach the show.
 enum class HostAction : uint8_t { None, Screenshot, ToggleFullscreen, ToggleNumLock };
-HostAction hostActionFor(SDL_Scancode key, HostModifiers modifiers);
+HostAction hostActionFor(SDL_Scancode scancode, KeyModifiers modifiers);
 
 }  // namespace projector

@@ -72,11 +72,6 @@ bool showsAPicture(const char* driver) {
   return name != "offscreen" && name != "dummy" && name != "evdev";
 }
 
-HostModifiers modifiersOf(Uint16 mod) {
-  return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
-          (mod & KMOD_CAPS) != 0};
-}
-
 class SdlDesktopHost : public DesktopHost,
                        public Clock,
                        public Keyboard,
@@ -249,7 +244,7 @@ class SdlDesktopHost : public DesktopHost,
 
   // A held key repeats for the show, as the PC's typematic did, but a held host key acts once.
   void onKey(const SDL_Keysym& keysym, bool repeat) {
-    const HostModifiers modifiers = modifiersOf(keysym.mod);
+    const KeyModifiers modifiers = modifiersOf(keysym.mod);
     const HostAction action = hostActionFor(keysym.scancode, modifiers);
     if (repeat && action != HostAction::None) return;
     switch (action) {

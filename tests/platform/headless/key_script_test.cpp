@@ -38,6 +38,14 @@ TEST(KeyNames, ThePairsOfTheKeysAShowUses) {
   EXPECT_EQ(nameOfKey({0x7F, 0x01}), "0x7F/0x01");
   // Every name of the table finds its own key.
   for (const KeyName& entry : keyNames()) EXPECT_EQ(keyByName(entry.name), entry.key) << entry.name;
+  // The keys the player itself looks for are what their names deliver.
+  const std::pair<const char*, KeyPress> playerKeys[] = {
+      {"Escape", key::kEscape},        {"Enter", key::kEnter},
+      {"Space", key::kSpace},          {"Shift-Tab", key::kShiftTab},
+      {"Ctrl-C", key::kCtrlC},         {"Ctrl-Break", key::kCtrlBreak},
+      {"KP-Minus", key::kKeypadMinus}, {"KP-Plus", key::kKeypadPlus},
+      {"Alt-F1", key::kAltF1},         {"Alt-F10", key::kAltF10}};
+  for (const auto& [name, pair] : playerKeys) EXPECT_EQ(keyByName(name), pair) << name;
 }
 
 TEST(KeyScript, GoodLines) {

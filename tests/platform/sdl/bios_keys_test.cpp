@@ -2,34 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL_keyboard.h>
-
 #include <string>
 #include <vector>
 
 namespace projector {
 namespace {
 
-struct KeyCase {
-  SDL_Scancode key;
-  HostModifiers modifiers;
-  bool numLock;
-  uint8_t scan;
-  uint8_t character;
-};
-
-constexpr HostModifiers kNone{};
-constexpr HostModifiers kShift{true, false, false, false};
-constexpr HostModifiers kCtrl{false, true, false, false};
-constexpr HostModifiers kAlt{false, false, true, false};
-constexpr HostModifiers kCaps{false, false, false, true};
-constexpr HostModifiers kCapsShift{true, false, false, true};
-
-std::string describe(const KeyCase& c) {
-  return std::string(SDL_GetScancodeName(c.key)) + (c.modifiers.shift ? " shift" : "") +
-         (c.modifiers.ctrl ? " ctrl" : "") + (c.modifiers.alt ? " alt" : "") +
-         (c.modifiers.capsLock ? " caps" : "") + (c.numLock ? " numlock" : "");
-}
+constexpr KeyModifiers kNone{};
+constexpr KeyModifiers kShift{.shift = true};
+constexpr KeyModifiers kCtrl{.ctrl = true};
+constexpr KeyModifiers kAlt{.alt = true};
 
 TEST(BiosKeys, PlainKeysGiveTheirMakeCodeAndCharacter) {
   // Every key of the main block by position, row by row; make codes run on within a row.
@@ -72,72 +54,76 @@ TEST(BiosKeys, PlainKeysGiveTheirMakeCodeAndCharacter) {
   }
 }
 
-TEST(BiosKeys, TableOfCombinations) {
-  const KeyCase cases[] = {
-      {SDL_SCANCODE_ESCAPE, kNone, true, 0x01, 0x1B},
-      {SDL_SCANCODE_RETURN, kNone, true, 0x1C, 0x0D},
-      {SDL_SCANCODE_BACKSPACE, kNone, true, 0x0E, 0x08},
-      {SDL_SCANCODE_TAB, kNone, true, 0x0F, 0x09},
-      {SDL_SCANCODE_SPACE, kNone, true, 0x39, 0x20},
-      {SDL_SCANCODE_TAB, kShift, true, 0x0F, 0x00},    // Shift-Tab
-      {SDL_SCANCODE_C, kCtrl, true, 0x2E, 0x03},       // Ctrl-C
-      {SDL_SCANCODE_PAUSE, kCtrl, true, 0x00, 0x00},   // Ctrl-Break
-      {SDL_SCANCODE_CANCEL, kCtrl, true, 0x00, 0x00},  // Ctrl-Break as some hosts name it
-      {SDL_SCANCODE_F1, kNone, true, 0x3B, 0x00},
-      {SDL_SCANCODE_F10, kNone, true, 0x44, 0x00},
-      {SDL_SCANCODE_F1, kShift, true, 0x54, 0x00},
-      {SDL_SCANCODE_F1, kCtrl, true, 0x5E, 0x00},
-      {SDL_SCANCODE_F1, kAlt, true, 0x68, 0x00},   // Alt-F1
-      {SDL_SCANCODE_F10, kAlt, true, 0x71, 0x00},  // Alt-F10
-      {SDL_SCANCODE_A, kShift, true, 0x1E, 'A'},
-      {SDL_SCANCODE_A, kCaps, true, 0x1E, 'A'},
-      {SDL_SCANCODE_A, kCapsShift, true, 0x1E, 'a'},
-      {SDL_SCANCODE_1, kShift, true, 0x02, '!'},
-      {SDL_SCANCODE_1, kCaps, true, 0x02, '1'},  // Caps Lock leaves digits alone
-      {SDL_SCANCODE_X, kAlt, true, 0x2D, 0x00},
-      {SDL_SCANCODE_1, kAlt, true, 0x78, 0x00},
-      {SDL_SCANCODE_KP_MINUS, kNone, true, 0x4A, '-'},
-      {SDL_SCANCODE_KP_PLUS, kNone, true, 0x4E, '+'},
-      {SDL_SCANCODE_KP_MINUS, kShift, false, 0x4A, '-'},
-      {SDL_SCANCODE_KP_PLUS, kCtrl, false, 0x4E, '+'},
-      {SDL_SCANCODE_KP_7, kNone, true, 0x47, '7'},  // the keypad with Num Lock on
-      {SDL_SCANCODE_KP_8, kNone, true, 0x48, '8'},
-      {SDL_SCANCODE_KP_9, kNone, true, 0x49, '9'},
-      {SDL_SCANCODE_KP_4, kNone, true, 0x4B, '4'},
-      {SDL_SCANCODE_KP_5, kNone, true, 0x4C, '5'},
-      {SDL_SCANCODE_KP_6, kNone, true, 0x4D, '6'},
-      {SDL_SCANCODE_KP_1, kNone, true, 0x4F, '1'},
-      {SDL_SCANCODE_KP_2, kNone, true, 0x50, '2'},
-      {SDL_SCANCODE_KP_3, kNone, true, 0x51, '3'},
-      {SDL_SCANCODE_KP_0, kNone, true, 0x52, '0'},
-      {SDL_SCANCODE_KP_PERIOD, kNone, true, 0x53, '.'},
-      {SDL_SCANCODE_KP_MULTIPLY, kNone, true, 0x37, '*'},
-      {SDL_SCANCODE_KP_ENTER, kNone, true, 0x1C, 0x0D},
-      {SDL_SCANCODE_KP_8, kNone, false, 0x48, 0x00},  // Num Lock off: cursor up
-      {SDL_SCANCODE_KP_8, kShift, true, 0x48, 0x00},  // Shift inverts Num Lock
-      {SDL_SCANCODE_KP_8, kShift, false, 0x48, '8'},
-      {SDL_SCANCODE_UP, kNone, true, 0x48, 0x00},  // grey keys ignore Num Lock
-      {SDL_SCANCODE_DELETE, kNone, true, 0x53, 0x00},
-      {SDL_SCANCODE_LEFT, kCtrl, true, 0x73, 0x00},
-      {SDL_SCANCODE_PAGEUP, kCtrl, true, 0x84, 0x00},
+// Each key outside the main block reaches the key table as the PC key at its position.
+TEST(BiosKeys, EveryOtherKeyOfThePcKeyboardByPosition) {
+  const struct {
+    SDL_Scancode key;
+    KeyModifiers modifiers;
+    uint8_t scan;
+    uint8_t character;
+  } cases[] = {
+      {SDL_SCANCODE_ESCAPE, kNone, 0x01, 0x1B},
+      {SDL_SCANCODE_BACKSPACE, kNone, 0x0E, 0x08},
+      {SDL_SCANCODE_TAB, kNone, 0x0F, 0x09},
+      {SDL_SCANCODE_RETURN, kNone, 0x1C, 0x0D},
+      {SDL_SCANCODE_SPACE, kNone, 0x39, 0x20},
+      {SDL_SCANCODE_NONUSBACKSLASH, kNone, 0x56, '\\'},
+      {SDL_SCANCODE_F1, kNone, 0x3B, 0x00},
+      {SDL_SCANCODE_F5, kNone, 0x3F, 0x00},
+      {SDL_SCANCODE_F10, kAlt, 0x71, 0x00},
+      {SDL_SCANCODE_KP_7, kNone, 0x47, '7'},
+      {SDL_SCANCODE_KP_8, kNone, 0x48, '8'},
+      {SDL_SCANCODE_KP_9, kNone, 0x49, '9'},
+      {SDL_SCANCODE_KP_4, kNone, 0x4B, '4'},
+      {SDL_SCANCODE_KP_5, kNone, 0x4C, '5'},
+      {SDL_SCANCODE_KP_6, kNone, 0x4D, '6'},
+      {SDL_SCANCODE_KP_1, kNone, 0x4F, '1'},
+      {SDL_SCANCODE_KP_2, kNone, 0x50, '2'},
+      {SDL_SCANCODE_KP_3, kNone, 0x51, '3'},
+      {SDL_SCANCODE_KP_0, kNone, 0x52, '0'},
+      {SDL_SCANCODE_KP_PERIOD, kNone, 0x53, '.'},
+      {SDL_SCANCODE_KP_MULTIPLY, kNone, 0x37, '*'},
+      {SDL_SCANCODE_KP_DIVIDE, kNone, 0x35, '/'},
+      {SDL_SCANCODE_KP_MINUS, kNone, 0x4A, '-'},
+      {SDL_SCANCODE_KP_PLUS, kShift, 0x4E, '+'},
+      {SDL_SCANCODE_KP_ENTER, kCtrl, 0x1C, 0x0A},
+      {SDL_SCANCODE_INSERT, kNone, 0x52, 0x00},
+      {SDL_SCANCODE_DELETE, kNone, 0x53, 0x00},
+      {SDL_SCANCODE_HOME, kNone, 0x47, 0x00},
+      {SDL_SCANCODE_END, kNone, 0x4F, 0x00},
+      {SDL_SCANCODE_PAGEUP, kNone, 0x49, 0x00},
+      {SDL_SCANCODE_PAGEDOWN, kNone, 0x51, 0x00},
+      {SDL_SCANCODE_UP, kNone, 0x48, 0x00},
+      {SDL_SCANCODE_DOWN, kNone, 0x50, 0x00},
+      {SDL_SCANCODE_LEFT, kCtrl, 0x73, 0x00},
+      {SDL_SCANCODE_RIGHT, kNone, 0x4D, 0x00},
+      {SDL_SCANCODE_PAUSE, kCtrl, 0x00, 0x00},       // Ctrl-Break
+      {SDL_SCANCODE_CANCEL, kCtrl, 0x00, 0x00},      // Ctrl-Break as some hosts name it
+      {SDL_SCANCODE_SCROLLLOCK, kCtrl, 0x00, 0x00},  // Ctrl-Break without a Pause key
   };
-  for (const KeyCase& c : cases) {
-    const auto pair = biosKeyFor(c.key, c.modifiers, c.numLock);
-    ASSERT_TRUE(pair) << describe(c);
-    EXPECT_EQ(*pair, (KeyPress{c.scan, c.character})) << describe(c);
+  for (const auto& c : cases) {
+    const auto pair = biosKeyFor(c.key, c.modifiers, true);
+    ASSERT_TRUE(pair) << SDL_GetScancodeName(c.key);
+    EXPECT_EQ(*pair, (KeyPress{c.scan, c.character})) << SDL_GetScancodeName(c.key);
   }
 }
 
 TEST(BiosKeys, KeysTheBiosDoesNotDeliver) {
-  const std::pair<SDL_Scancode, HostModifiers> cases[] = {
-      {SDL_SCANCODE_LSHIFT, kNone},   {SDL_SCANCODE_LCTRL, kCtrl},
-      {SDL_SCANCODE_CAPSLOCK, kNone}, {SDL_SCANCODE_NUMLOCKCLEAR, kNone},
-      {SDL_SCANCODE_F11, kNone},      {SDL_SCANCODE_F12, kNone},
-      {SDL_SCANCODE_PAUSE, kNone},    {SDL_SCANCODE_TAB, kAlt},
-      {SDL_SCANCODE_KP_7, kAlt},      {SDL_SCANCODE_UP, kCtrl}};
-  for (const auto& [key, modifiers] : cases)
-    EXPECT_FALSE(biosKeyFor(key, modifiers, true)) << SDL_GetScancodeName(key);
-  EXPECT_FALSE(biosKeyFor(SDL_SCANCODE_KP_5, kNone, false));
+  for (const SDL_Scancode key :
+       {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_CAPSLOCK,
+        SDL_SCANCODE_NUMLOCKCLEAR, SDL_SCANCODE_F11, SDL_SCANCODE_F12, SDL_SCANCODE_F13,
+        SDL_SCANCODE_APPLICATION, SDL_SCANCODE_LGUI, SDL_SCANCODE_UNKNOWN})
+    EXPECT_FALSE(biosKeyFor(key, kNone, true)) << SDL_GetScancodeName(key);
+  EXPECT_FALSE(biosKeyFor(SDL_SCANCODE_PAUSE, kNone, true));
+}
+
+TEST(BiosKeys, ModifierBitsOfEitherSide) {
+  const KeyModifiers left = modifiersOf(KMOD_LSHIFT | KMOD_LCTRL | KMOD_LALT);
+  const KeyModifiers right = modifiersOf(KMOD_RSHIFT | KMOD_RCTRL | KMOD_RALT | KMOD_CAPS);
+  EXPECT_TRUE(left.shift && left.ctrl && left.alt && !left.capsLock);
+  EXPECT_TRUE(right.shift && right.ctrl && right.alt && right.capsLock);
+  const KeyModifiers none = modifiersOf(KMOD_NUM | KMOD_GUI);
+  EXPECT_FALSE(none.shift || none.ctrl || none.alt || none.capsLock);
 }
 
 TEST(BiosKeys, HostKeysStayWithTheHost) {
