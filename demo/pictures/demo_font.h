@@ -5,5 +5,7 @@
 #include "interaction/font_glyphs.h"
 
 namespace demo {
-inline uint8_t glyphRow(uint8_t character, int row) { return projector::kBandFont16[character][row]; }
+inline uint8_t glyphRow(uint8_t character, int row) {
+  return projector::kBandFont16[character][row];
+}
 }  // namespace demo

@@ -1,194 +1,195 @@
-// Draws every picture of the demo show into a folder, as indexed PNG files in the colours of
-// the player's VGA start palette. Everything is drawn by this code; nothing is taken from
-// anywhere else.
+// Draws every picture of the demo show into a folder as indexed PNG files, each in the
+// palette it is shown in, and writes the show's palettes as description statements
+// (palettes.txt) for the build to put in front of every scene. Everything is drawn by this
+// code; nothing is taken from anywhere else.
 //   demo_pictures OUTDIR
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
+#include <fstream>
 #include <string>
-#include <vector>
 
+#include "bay.h"
+#include "beach.h"
 #include "canvas.h"
+#include "cards.h"
+#include "harbour.h"
+#include "kitchen.h"
+#include "lamp.h"
+#include "show_palettes.h"
 
 namespace {
 
-using demo::Canvas;
-using demo::kTransparent;
-
-// The VGA start palette, 8 bits a component.
-const std::vector<demo::Colour> kPalette = {
-    {0, 0, 0},       {255, 255, 255}, {170, 170, 170}, {85, 85, 85},   {255, 0, 0},     {255, 125, 0},
-    {255, 178, 0},   {255, 255, 0},   {186, 255, 0},   {0, 255, 0},    {0, 194, 186},   {0, 145, 255},
-    {0, 97, 255},    {0, 0, 255},     {117, 0, 178},   {125, 0, 125}};
-
-enum Colour : uint8_t {
-  Black = 0, White = 1, LightGrey = 2, DarkGrey = 3, Red = 4, Orange = 5, Amber = 6, Yellow = 7,
-  Lime = 8, Green = 9, Teal = 10, Sky = 11, Blue = 12, DeepBlue = 13, Purple = 14, Plum = 15,
-};
-
 std::filesystem::path outDir;
+demo::PaletteBook book;
 int failures = 0;
 
-void save(const Canvas& c, const std::string& name) {
-  if (!c.writePng((outDir / (name + ".png")).string(), kPalette)) {
-    std::fprintf(stderr, "demo_pictures: cannot write %s.png\n", name.c_str());
-    ++failures;
+void fail(const std::string& what) {
+  std::fprintf(stderr, "demo_pictures: %s\n", what.c_str());
+  ++failures;
+}
+
+// Saves a picture in the palette its scene reads it with; that palette must tell every index
+// apart, so that the picture means the same read by index or by colour.
+void save(const demo::Canvas& c, const std::string& name, const std::string& paletteName) {
+  const demo::Palette& palette = book.named(paletteName);
+  if (!demo::allDistinct(palette))
+    fail(name + ": palette " + paletteName + " has two entries alike");
+  if (!c.writePng((outDir / (name + ".png")).string(), palette))
+    fail("cannot write " + name + ".png");
+}
+
+void drawBay() {
+  save(demo::bay::panorama(), "bay", "bay_night");
+  save(demo::bay::sun(), "sun", "bay_night");
+  for (int pose = 0; pose < 3; ++pose) {
+    save(demo::bay::gull(pose), "gull" + std::to_string(pose), "bay_night");
+    save(demo::bay::gullLeading(pose), "gull_leading" + std::to_string(pose), "bay_night");
+  }
+  save(demo::bay::boat(0), "boat", "bay_night");
+  save(demo::bay::boat(-1), "boat_up", "bay_night");
+  save(demo::bay::boat(1), "boat_down", "bay_night");
+  save(demo::bay::boatFar(1), "boat_mid", "bay_night");
+  save(demo::bay::boatFar(2), "boat_far", "bay_night");
+  save(demo::bay::gullSitting(), "gull_sitting", "bay_night");
+  const auto savePiece = [](const demo::bay::Piece& p, const std::string& name) {
+    save(p.over, name, "bay_night");
+    save(p.clean, name + "_clean", "bay_night");
+  };
+  savePiece(demo::bay::stormClouds(), "clouds");
+  savePiece(demo::bay::rain(), "rain");
+  savePiece(demo::bay::rainbow(), "rainbow");
+  const struct {
+    int kind, x, y;
+  } bursts[] = {{0, 300, 96}, {2, 460, 80},  {1, 180, 72},
+                {0, 380, 64}, {2, 240, 104}, {1, 520, 100}};
+  int n = 1;
+  for (const auto& b : bursts)
+    savePiece(demo::bay::burst(b.kind, b.x, b.y), "burst" + std::to_string(n++));
+  save(demo::bay::panorama().crop(312, 104, 56, 48), "sun_clean", "bay_night");
+  save(demo::bay::moon(), "moon", "bay_night");
+  save(demo::bay::rocket(), "rocket", "bay_night");
+  for (int f = 0; f < 3; ++f)
+    save(demo::bay::rocketFlame(f), "flame" + std::to_string(f), "bay_night");
+  save(demo::Canvas(640, 480, demo::bay::Ink), "dark", "bay_night");
+}
+
+// A card whose lines dissolve in one by one: its ground as `name`, each line as `name`_1 ..
+void saveCard(const std::string& name, const std::vector<demo::cards::Line>& lines,
+              bool medallion) {
+  const demo::Canvas whole = demo::cards::card(lines, medallion);
+  save(demo::cards::card({}, medallion), name, "card");
+  save(whole, name + "_whole", "card");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const demo::cards::Place p = demo::cards::placeOf(lines[i]);
+    save(whole.crop(p.x, p.y, p.w, p.h), name + "_" + std::to_string(i + 1), "card");
   }
 }
 
-Canvas sky() {
-  Canvas c(640, 480);
-  c.verticalBands(0, 360, {DeepBlue, Blue, Sky, Teal});
-  c.verticalBands(360, 120, {Lime, Green, Teal});
-  c.fillCircle(520, 90, 44, Yellow);
-  c.ring(520, 90, 52, 47, Amber);
-  for (int i = 0; i < 6; ++i) {  // hills
-    const int cx = 60 + i * 110, r = 70 + (i % 3) * 20;
-    for (int y = 360 - r; y < 362; ++y)
-      for (int x = cx - r; x <= cx + r; ++x)
-        if ((x - cx) * (x - cx) + (y - 360) * (y - 360) * 4 <= r * r) c.set(x, y, i % 2 ? Green : Lime);
+void drawKitchen() {
+  namespace k = demo::kitchen;
+  save(k::room(), "kitchen", "kitchen");
+  save(k::foggedWindow(), "kitchen_fog", "kitchen");
+  save(k::room().crop(k::kWindowX, k::kWindowY, k::kWindowW, k::kWindowH), "kitchen_window",
+       "kitchen");
+  for (int size = 0; size < 3; ++size)
+    save(k::puff(size), "steam" + std::to_string(size), "kitchen");
+  save(k::boat(), "kitchen_boat", "kitchen");
+  save(k::postcard(), "postcard_falling", "kitchen");
+}
+
+void drawBeach() {
+  namespace b = demo::beach;
+  save(b::sands(), "beach", "beach");
+  save(b::postcardGround(), "postcard", "beach");
+  const demo::Canvas written = b::postcardWritten();
+  int line = 1;
+  for (const b::Writing& w : b::message()) {  // each line on whole bytes, with the card around it
+    const int left = w.x / 8 * 8;
+    const int right = (w.x + demo::Canvas::textWidth(w.text) + 15) / 8 * 8;
+    save(written.crop(left, w.y - 2, right - left, 20), "postcard_" + std::to_string(line++),
+         "beach");
   }
-  return c;
+  for (int turn = 0; turn < 4; ++turn) save(b::ball(turn), "ball" + std::to_string(turn), "beach");
+  for (int stride = 0; stride < 2; ++stride)
+    save(b::dog(stride), "dog" + std::to_string(stride), "beach");
+  save(b::kite(), "kite", "beach");
+  for (int wave = 0; wave < 4; ++wave)
+    save(b::kiteTail(wave), "kite_tail" + std::to_string(wave), "beach");
+  for (int part = 0; part < 3; ++part)
+    save(b::castle(part), "castle" + std::to_string(part), "beach");
 }
 
-Canvas night() {
-  Canvas c(640, 480);
-  c.verticalBands(0, 480, {Black, DeepBlue, Purple});
-  unsigned seed = 12345;
-  for (int i = 0; i < 300; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    const int x = static_cast<int>((seed >> 8) % 640), y = static_cast<int>((seed >> 3) % 400);
-    c.set(x, y, i % 7 == 0 ? Yellow : (i % 3 ? White : LightGrey));
-  }
-  c.fillCircle(120, 110, 50, LightGrey);
-  c.fillCircle(140, 95, 46, Black);
-  return c;
+void drawHarbour() {
+  namespace h = demo::harbour;
+  save(h::quay(), "harbour", "harbour");
+  save(h::lampLit(), "lamp_lit", "harbour");
+  for (int step = 0; step < 3; ++step)
+    save(h::lamplighter(step), "lamplighter" + std::to_string(step), "harbour");
+  save(h::boat(), "harbour_boat", "harbour");
+  namespace l = demo::lamp;
+  const demo::Canvas room = l::lanternRoom();
+  save(room, "lantern", "lamp");
+  save(room.crop(l::kMiddleX, l::kMiddleY, l::kMiddleW, l::kMiddleH), "lantern_middle", "lamp");
 }
 
-Canvas title() {
-  Canvas c(640, 480, Black);
-  c.verticalBands(0, 480, {Black, DeepBlue, Black});
-  const std::string name = "projector";
-  c.text((640 - Canvas::textWidth(name, 7)) / 2 + 4, 124, name, DarkGrey, 7);
-  c.text((640 - Canvas::textWidth(name, 7)) / 2, 120, name, Yellow, 7);
-  const std::string line = "a player for self-running shows";
-  c.text((640 - Canvas::textWidth(line, 2)) / 2, 260, line, Sky, 2);
-  for (int x = 40; x < 600; x += 16) c.fillRect(x, 320, 8, 4, x % 32 ? Orange : Red);
-  return c;
-}
-
-Canvas textLine(const std::string& text, uint8_t colour, int scale, int width) {
-  Canvas c(width, 16 * scale + 8, Black);
-  c.text((width - Canvas::textWidth(text, scale)) / 2, 4, text, colour, scale);
-  return c;
-}
-
-Canvas ball(uint8_t body, uint8_t shade, uint8_t shine) {
-  Canvas c(72, 64, kTransparent);  // 8 clear columns on the right leave room for the row shift
-  c.fillCircle(31, 31, 30, shade);
-  c.fillCircle(28, 28, 25, body);
-  c.fillCircle(20, 19, 7, shine);
-  return c;
-}
-
-// The rocket leaves 32 clear columns behind it for its flame, which is drawn as a companion
-// inside the rocket's rectangle, so that moving the rocket also repairs where the flame was.
-Canvas rocket() {
-  constexpr int kTail = 32;
-  Canvas c(136, 48, kTransparent);
-  c.fillRect(kTail + 20, 16, 56, 16, LightGrey);
-  for (int i = 0; i < 16; ++i) c.fillRect(kTail + 76 + i, 16 + i / 2, 1, 16 - i, Red);  // nose
-  c.fillRect(kTail + 20, 18, 56, 3, White);
-  c.fillCircle(kTail + 58, 24, 5, Sky);
-  for (int i = 0; i < 14; ++i) {  // fins
-    c.fillRect(kTail + 20 + i, 16 - (14 - i), 1, 14 - i, Red);
-    c.fillRect(kTail + 20 + i, 32, 1, 14 - i, Red);
-  }
-  return c;
-}
-
-Canvas flame(int phase) {
-  Canvas c(32, 48, kTransparent);
-  const int len = 14 + (phase % 3) * 4;
-  for (int i = 0; i < len; ++i) {
-    const int half = 7 - i * 7 / len;
-    c.fillRect(23 - i, 24 - half, 1, 2 * half, i < len / 2 ? Yellow : Orange);
-  }
-  return c;
-}
-
-Canvas checker(uint8_t a, uint8_t b, int cell, int w, int h) {
-  Canvas c(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) c.set(x, y, ((x / cell) + (y / cell)) % 2 ? a : b);
-  c.frameRect(0, 0, w, h, White);
-  return c;
-}
-
-Canvas bars() {
-  Canvas c(640, 480);
-  for (int i = 0; i < 16; ++i) c.fillRect(i * 40, 0, 40, 480, static_cast<uint8_t>(i));
-  c.fillRect(0, 200, 640, 80, Black);
-  c.text((640 - Canvas::textWidth("palette records", 3)) / 2, 216, "palette records", White, 3);
-  return c;
-}
-
-Canvas rings() {
-  Canvas c(256, 240, kTransparent);
-  for (int r = 118, k = 0; r > 8; r -= 10, ++k) c.ring(128, 120, r, r - 6, static_cast<uint8_t>(4 + k % 12));
-  return c;
-}
-
-Canvas panel(uint8_t colour, const std::string& label) {
-  Canvas c(240, 120, colour);
-  c.frameRect(0, 0, 240, 120, White);
-  c.frameRect(3, 3, 234, 114, Black);
-  c.text((240 - Canvas::textWidth(label, 2)) / 2, 44, label, White, 2);
-  return c;
-}
-
-Canvas stripes() {
-  Canvas c(640, 480);
-  for (int y = 0; y < 480; ++y) c.fillRect(0, y, 640, 1, y / 24 % 2 ? DarkGrey : Black);
-  for (int x = 0; x < 640; x += 64) c.fillRect(x, 0, 2, 480, Plum);
-  return c;
-}
-
-Canvas note() {
-  Canvas c(40, 48, kTransparent);
-  c.fillCircle(10, 38, 8, Yellow);
-  c.fillRect(16, 6, 3, 33, Yellow);
-  for (int i = 0; i < 10; ++i) c.fillRect(19, 6 + i, 10 - i, 1, Yellow);
-  return c;
-}
-
-Canvas star() {
-  Canvas c(24, 16, kTransparent);
-  c.line(8, 0, 8, 15, White);
-  c.line(0, 8, 15, 8, White);
-  c.line(3, 3, 13, 13, Yellow);
-  c.line(3, 13, 13, 3, Yellow);
-  c.fillRect(7, 7, 3, 3, White);
-  return c;
-}
-
-Canvas window() {
-  Canvas c(640, 480);
-  c.verticalBands(0, 480, {DarkGrey, Black});
-  c.fillRect(160, 120, 320, 240, Black);
-  c.frameRect(158, 118, 324, 244, LightGrey);
-  c.frameRect(156, 116, 328, 248, White);
-  return c;
-}
-
-Canvas sign(const std::string& text, uint8_t paper, uint8_t ink) {
-  const int w = (Canvas::textWidth(text, 2) + 39) / 8 * 8;
-  Canvas c(w, 48, paper);
-  c.frameRect(0, 0, w, 48, ink);
-  c.text((w - Canvas::textWidth(text, 2)) / 2, 8, text, ink, 2);
-  return c;
+void drawCards() {
+  using demo::cards::Style;
+  saveCard("title",
+           {{"A Day at", 2, Style::Silver, 238},
+            {"Gull Point", 4, Style::Gold, 270},
+            {"a show made with projector", 2, Style::Silver, 352},
+            {"Esc leaves   \xFA   keypad + speeds up", 1, Style::Blue, 418}},
+           true);
+  saveCard("card_storm",
+           {{"After the picnic", 2, Style::Silver, 150},
+            {"the wind turned", 4, Style::Gold, 194},
+            {"and the sky came down to the sea.", 2, Style::Silver, 290}},
+           false);
+  saveCard(
+      "card_evening",
+      {{"Evening,", 4, Style::Gold, 160}, {"and time to light the lamps.", 2, Style::Silver, 260}},
+      false);
+  saveCard("card_night",
+           {{"When it was dark", 2, Style::Silver, 144},
+            {"the summer fair", 4, Style::Gold, 188},
+            {"let off its fireworks.", 2, Style::Silver, 284}},
+           false);
+  constexpr int kLeft = 72, kRight = 352;
+  saveCard("credits",
+           {{"Gull Point was made by", 2, Style::Silver, 48},
+            {"Pictures", 2, Style::Gold, 116, kLeft},
+            {"drawn line by line", 1, Style::Silver, 156, kLeft},
+            {"by code, in 16 colours", 1, Style::Silver, 176, kLeft},
+            {"Music", 2, Style::Gold, 116, kRight},
+            {"tunes for the speaker,", 1, Style::Silver, 156, kRight},
+            {"one note at a time", 1, Style::Silver, 176, kRight},
+            {"Scenes", 2, Style::Gold, 232, kLeft},
+            {"written out for seqtool,", 1, Style::Silver, 272, kLeft},
+            {"one file to a scene", 1, Style::Silver, 292, kLeft},
+            {"Player", 2, Style::Gold, 232, kRight},
+            {"projector, frame by", 1, Style::Silver, 272, kRight},
+            {"frame as in the old days", 1, Style::Silver, 292, kRight},
+            {"all of it by the projector team", 2, Style::Gold, 352},
+            {"thank you for watching", 1, Style::Blue, 410}},
+           false);
+  saveCard("end",
+           {{"The End", 4, Style::Gold, 246},
+            {"A Day at Gull Point", 2, Style::Silver, 330},
+            {"made with projector by the projector team", 1, Style::Blue, 388}},
+           true);
+  constexpr int kKeys = 168, kWhat = 296;
+  save(demo::cards::card({{"The Tour", 4, Style::Gold, 52},
+                          {"Gull Point, a scene at a time", 2, Style::Silver, 140},
+                          {"Enter", 2, Style::Gold, 212, kKeys},
+                          {"next scene", 2, Style::Silver, 212, kWhat},
+                          {"Space", 2, Style::Gold, 256, kKeys},
+                          {"on to the night", 2, Style::Silver, 256, kWhat},
+                          {"Esc", 2, Style::Gold, 300, kKeys},
+                          {"leave the tour", 2, Style::Silver, 300, kWhat},
+                          {"any key to begin", 1, Style::Blue, 388}},
+                         false),
+       "tour", "card");
 }
 
 }  // namespace
@@ -200,46 +201,14 @@ int main(int argc, char** argv) {
   }
   outDir = argv[1];
   std::filesystem::create_directories(outDir);
-  save(sky(), "sky");
-  save(night(), "night");
-  save(title(), "title");
-  save(bars(), "bars");
-  save(stripes(), "stripes");
-  save(window(), "window");
-  save(ball(Red, Plum, White), "ball_red");
-  save(ball(Sky, Blue, White), "ball_blue");
-  save(ball(Yellow, Amber, White), "ball_yellow");
-  save(rocket(), "rocket");
-  for (int i = 0; i < 3; ++i) save(flame(i), "flame" + std::to_string(i));
-  save(checker(Blue, Sky, 16, 256, 240), "checker_blue");
-  save(checker(Red, Amber, 32, 256, 240), "checker_red");
-  save(checker(Green, Lime, 8, 256, 240), "checker_green");
-  save(rings(), "rings");
-  save(panel(Purple, "one"), "panel_one");
-  save(panel(Teal, "two"), "panel_two");
-  save(panel(Red, "three"), "panel_three");
-  save(note(), "note");
-  save(star(), "star");
-  const struct {
-    const char* name;
-    const char* text;
-    uint8_t colour;
-  } lines[] = {
-      {"credit_player", "the player: projector", White},
-      {"credit_tool", "the toolbox: seqtool", White},
-      {"credit_show", "this show: made by code", White},
-      {"credit_thanks", "thank you for watching", Yellow},
-      {"credit_keys", "Esc ends  -  keypad + speeds up", LightGrey},
-  };
-  for (const auto& l : lines) save(textLine(l.text, l.colour, 2, 560), l.name);
-  const char* signs[] = {"moving objects", "dissolves",  "zoom box",  "palettes", "regions",
-                         "sounds",         "companions", "clipping",  "pauses",   "tempo",
-                         "offsets",        "packing",    "the end"};
-  for (const char* s : signs) {
-    std::string name = std::string("sign_") + s;
-    for (char& ch : name)
-      if (ch == ' ') ch = '_';
-    save(sign(s, Black, Yellow), name);
-  }
+  book = demo::showPalettes();
+  drawBay();
+  drawCards();
+  drawKitchen();
+  drawBeach();
+  drawHarbour();
+  std::ofstream palettes(outDir / "palettes.txt");
+  palettes << "# The show's palettes, written by demo_pictures.\n" << book.statements();
+  if (!palettes) fail("cannot write palettes.txt");
   return failures == 0 ? 0 : 1;
 }

@@ -4,7 +4,8 @@
 //
 // After a deliberate change of the demo, regenerate the expectations with
 //   PROJECTOR_UPDATE_GOLDEN=1 build/tests/projector_tests --gtest_filter='DemoShow.*'
-// and look at the pictures it writes into build/demo-pictures/ before committing them.
+// and look at the pictures it writes into build/demo-pictures/ before committing them: each is
+// the page at the end of its scene as the show reaches it (NN-NAME.png, in playing order).
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,35 @@ std::vector<SceneResult> scenesOf(const fs::path& log) {
   return scenes;
 }
 
-int run(const std::string& command) { return std::system(command.c_str()); }
+int run(const std::string& command) {
+  return std::system(command.c_str());
+}
+
+// The page at the end of scene `count` of the built-in show as the show reaches it: a script
+// that plays the scenes up to that one and ends, run with a screenshot at its end. Scenes
+// build on what the one before left on the screen, so a scene played alone would not show it.
+void screenshotAfter(const std::vector<SceneResult>& scenes, std::size_t count,
+                     const fs::path& show, const fs::path& png) {
+  const fs::path text = png.parent_path() / "upto.txt";
+  const fs::path script = png.parent_path() / "UPTO.SHW";
+  {
+    std::ofstream out(text);
+    out << "NOP\nKEYOFF\nEXITKEYON\nQUITON\n";
+    for (std::size_t i = 0; i < count; ++i)
+      out << "LOAD \"" << scenes[i].sequence.substr(scenes[i].sequence.find(':') + 1)
+          << "\"\nPLAY\n";
+    out << "END\n";
+  }
+  run(std::string(SEQTOOL_BINARY) + " script compile " + text.string() + " " + script.string() +
+      " >/dev/null");
+  run(std::string(PROJECTOR_BINARY) + " --headless R=1 --dir " + show.string() + " --script " +
+      script.string() + " --screenshot " + png.string() + " 2>/dev/null");
+}
+
+std::string pictureName(const std::vector<SceneResult>& scenes, std::size_t i) {
+  const std::string name = scenes[i].sequence.substr(scenes[i].sequence.find(':') + 1);
+  return (i < 9 ? "0" : "") + std::to_string(i + 1) + "-" + name.substr(0, name.find('.')) + ".png";
+}
 
 TEST(DemoShow, EveryScenePlaysToItsCheckedPicture) {
   const fs::path show = fs::path(PROJECTOR_BUILD_DIR) / "demo" / "show";
@@ -68,9 +97,9 @@ TEST(DemoShow, EveryScenePlaysToItsCheckedPicture) {
   fs::create_directories(work);
   const fs::path log = work / "frames.log";
   const fs::path stats = work / "stats.json";
-  const std::string command = std::string(PROJECTOR_BINARY) + " --headless R=1 --dir " + show.string() +
-                              " --frame-log " + log.string() + " --stats " + stats.string() +
-                              " 2>" + (work / "stderr.txt").string();
+  const std::string command = std::string(PROJECTOR_BINARY) + " --headless R=1 --dir " +
+                              show.string() + " --frame-log " + log.string() + " --stats " +
+                              stats.string() + " 2>" + (work / "stderr.txt").string();
   ASSERT_EQ(run(command), 0);
 
   const std::vector<SceneResult> scenes = scenesOf(log);
@@ -84,18 +113,17 @@ TEST(DemoShow, EveryScenePlaysToItsCheckedPicture) {
   }
   EXPECT_NE(statsText.find("\"message\": null"), std::string::npos) << "a scene showed a message";
 
-  const fs::path goldenPath = fs::path(PROJECTOR_SOURCE_DIR) / "tests" / "demo" / "demo_show.golden";
+  const fs::path goldenPath =
+      fs::path(PROJECTOR_SOURCE_DIR) / "tests" / "demo" / "demo_show.golden";
   if (std::getenv("PROJECTOR_UPDATE_GOLDEN")) {
     std::ofstream out(goldenPath);
-    out << "# sequence, frames played, CRC-32 of the page after the last frame, virtual end time (us)\n";
+    out << "# sequence, frames played, CRC-32 of the page after the last frame, virtual end time "
+           "(us)\n";
     for (const SceneResult& r : scenes) out << line(r) << "\n";
     const fs::path pictures = fs::path(PROJECTOR_BUILD_DIR) / "demo-pictures";
     fs::create_directories(pictures);
-    for (const SceneResult& r : scenes) {
-      const std::string name = r.sequence.substr(r.sequence.find(':') + 1);
-      run(std::string(PROJECTOR_BINARY) + " --headless --dir " + show.string() + " --play " + name +
-          " --screenshot " + (pictures / (name + ".png")).string() + " 2>/dev/null");
-    }
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+      screenshotAfter(scenes, i + 1, show, pictures / pictureName(scenes, i));
     GTEST_SKIP() << "expectations written to " << goldenPath << "; pictures in " << pictures;
   }
 
@@ -108,12 +136,11 @@ TEST(DemoShow, EveryScenePlaysToItsCheckedPicture) {
   const fs::path failures = fs::path(PROJECTOR_BUILD_DIR) / "golden-failures";
   for (std::size_t i = 0; i < scenes.size(); ++i) {
     if (line(scenes[i]) == expected[i]) continue;
-    ADD_FAILURE() << "scene " << i + 1 << " differs:\n  expected " << expected[i] << "\n  actual   "
-                  << line(scenes[i]);
     fs::create_directories(failures);
-    const std::string name = scenes[i].sequence.substr(scenes[i].sequence.find(':') + 1);
-    run(std::string(PROJECTOR_BINARY) + " --headless --dir " + show.string() + " --play " + name +
-        " --screenshot " + (failures / ("demo-" + name + ".png")).string() + " 2>/dev/null");
+    const fs::path picture = failures / ("demo-" + pictureName(scenes, i));
+    screenshotAfter(scenes, i + 1, show, picture);
+    ADD_FAILURE() << "scene " << i + 1 << " differs:\n  expected " << expected[i] << "\n  actual   "
+                  << line(scenes[i]) << "\n  its last picture: " << picture.string();
   }
 }
 
@@ -121,21 +148,29 @@ TEST(DemoShow, EveryScenePlaysToItsCheckedPicture) {
 
 namespace {
 
-// The demo's own show script plays its tour: ranges by label, a play range cut by variable 28.
+// The demo's own show script plays its tour: its key card, a round of scenes with a branch on
+// the round counter, a range between labels, a play cut short by variable 28, and the end card
+// preloaded into the save bank and played from there.
 TEST(DemoShow, ItsShowScriptTakesTheTour) {
   const fs::path show = fs::path(PROJECTOR_BUILD_DIR) / "demo" / "show";
   ASSERT_TRUE(fs::exists(show / "DEMO.SHW")) << "the demo show is not built";
   const fs::path work = fs::path(PROJECTOR_BUILD_DIR) / "demo-test";
   fs::create_directories(work);
   const fs::path log = work / "script-frames.log";
-  ASSERT_EQ(run(std::string(PROJECTOR_BINARY) + " --headless R=1 --script " + (show / "DEMO.SHW").string() +
-                " --dir " + show.string() + " --frame-log " + log.string() + " 2>/dev/null"),
+  ASSERT_EQ(run(std::string(PROJECTOR_BINARY) + " --headless R=1 --script " +
+                (show / "DEMO.SHW").string() + " --dir " + show.string() + " --frame-log " +
+                log.string() + " 2>/dev/null"),
             0);
   std::vector<std::string> plays;
-  for (const SceneResult& r : scenesOf(log)) plays.push_back(r.sequence + " " + std::to_string(r.frames));
-  const std::vector<std::string> expected = {"C:CRED.SEQ 14", "C:ZEP00.SEQ 74", "C:ZEP10.SEQ 6",
-                                             "C:ZEP44.SEQ 7", "C:ZEP49.SEQ 30", "C:ZEP29.SEQ 19",
-                                             "C:ZEP30.SEQ 16"};
+  for (const SceneResult& r : scenesOf(log))
+    plays.push_back(r.sequence + " " + std::to_string(r.frames));
+  // The frame log names a play by the file loaded last, so the end card swapped in from the save
+  // bank shows under the name of the scene before it.
+  const std::vector<std::string> expected = {
+      "C:TOUR.SEQ 15",   "C:ZEP00.SEQ 26",  "C:ZEP02.SEQ 24",  "C:ZEP04.SEQ 71", "C:ZEP10B.SEQ 38",
+      "C:ZEP11.SEQ 56",  "C:ZEP16.SEQ 37",  "C:ZEP18.SEQ 150", "C:ZEP29.SEQ 19", "C:ZEP32.SEQ 23",
+      "C:ZEP38.SEQ 14",  "C:ZEP39.SEQ 165", "C:ZEP44.SEQ 15",  "C:ZEP45.SEQ 51", "C:ZEP58.SEQ 12",
+      "C:ZEP58B.SEQ 16", "C:ZEP58B.SEQ 8"};
   EXPECT_EQ(plays, expected);
 }
 
