@@ -69,7 +69,7 @@ const fs::path kPictures = fs::path(PROJECTOR_BUILD_DIR) / "demo" / "work";
 const fs::path kShow = fs::path(PROJECTOR_BUILD_DIR) / "demo" / "show";
 
 TEST(DocsExamples, EveryDescriptionBuildsFromPicturesThatExist) {
-  ASSERT_TRUE(fs::exists(kPictures / "sky.png")) << "the demo pictures are drawn by the build";
+  ASSERT_TRUE(fs::exists(kPictures / "beach.png")) << "the demo pictures are drawn by the build";
   const auto blocks = examples("description");
   ASSERT_FALSE(blocks.empty());
   for (const Example& e : blocks) {
