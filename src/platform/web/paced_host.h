@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/clock.h"
 #include "host/display_host.h"
 #include "host/keyboard.h"
-#include "platform/web/page_link.h"
-#include "host/clock.h"
-#include "sound/speaker_synth.h"
 #include "host/machine_host.h"
+#include "platform/web/page_link.h"
+#include "sound/speaker_synth.h"
 
 namespace projector {
 

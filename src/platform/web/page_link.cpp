@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "host/run_end.h"
 #include "platform/web/dom_keys.h"
 #include "platform/web/page_bridge.h"
-#include "host/run_end.h"
 
 namespace projector {
 namespace {

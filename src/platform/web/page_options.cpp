@@ -12,7 +12,9 @@ std::optional<std::vector<TimedKey>> keysOfQuery(std::string_view text, std::str
     text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     if (item.empty()) continue;
     const std::size_t colon = item.find(':');
-    if (colon == std::string::npos) {
+    // One item is one line of the script, never more.
+    const bool oneLine = item.find_first_of("\r\n") == std::string::npos;
+    if (colon == std::string::npos || !oneLine) {
       error = "a key must be written TIME:KEY, not " + item;
       return std::nullopt;
     }
