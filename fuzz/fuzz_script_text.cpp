@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::string_view text(reinterpret_cast<const char*>(rest.data()), rest.size());
-  const auto compiled = compileScript(text);
+  std::vector<projector::authoring::ScriptWarning> warnings;
+  const auto compiled = compileScript(text, &warnings);
+  for (const auto& w : warnings)
+    if (w.message.empty()) __builtin_trap();
   if (const auto* error = std::get_if<ScriptTextError>(&compiled)) {
     if (error->message.empty()) __builtin_trap();
     return 0;

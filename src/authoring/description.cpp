@@ -412,7 +412,8 @@ class DescriptionBuilder {
            " rows; a picture has at most 255 (use 'direct' for full screens)");
     const auto widthBytes = static_cast<uint16_t>((png.width + 7) / 8);
     if (static_cast<long>(widthBytes) * png.height > ScreenBuffer::kPlaneBytes)
-      fail(file + " is larger than one plane of the picture buffer");
+      fail(file + " is larger than the picture buffer holds (38,400 bytes of 8 pixels a plane): " +
+           "make it smaller, or use 'direct' for large pictures");
     IndexedPicture pixels(widthBytes, static_cast<uint16_t>(png.height), 0);
     MaskPicture mask(widthBytes, static_cast<uint16_t>(png.height), false);
     for (int y = 0; y < png.height; ++y)
@@ -434,7 +435,8 @@ class DescriptionBuilder {
     const long keep = numberOption("keep", -1, 0, 15);
     const PngPicture png = readPicture(file, option("palette").value_or("vga"), words.at("dither"));
     const auto widthBytes = static_cast<uint16_t>((png.width + 7) / 8);
-    if (widthBytes > kBytesPerRow) fail(file + " is wider than the screen (640 pixels)");
+    if (widthBytes > kBytesPerRow)
+      fail(file + " is wider than the screen (640 pixels): scale or crop it to 640 at most");
     IndexedPicture pixels(widthBytes, static_cast<uint16_t>(png.height),
                           IndexedPicture::kKeepPixel);
     for (int y = 0; y < png.height; ++y)

@@ -9,6 +9,7 @@
 #include "dry_run.h"
 #include "file_io.h"
 #include "file_kind.h"
+#include "loaded_sequence.h"
 #include "png/png_writer.h"
 #include "rgb_canvas.h"
 #include "sequence/frame_kind_names.h"
@@ -112,9 +113,9 @@ int runSheet(Arguments args, CommandStreams io) {
     return complain(io, kExitFailure,
                     files[0] + " is a show script, not a sequence (seqtool show " + files[0] +
                         " tells what it plays)");
-  if (bytes->size() >= 0x10000)
-    return complain(io, kExitFailure,
-                    files[0] + ": the player loads only files of up to 65,535 bytes");
+  // Damaged packed data is refused as `info` refuses it, naming the stage and the offset.
+  projector::LzWindow ring;
+  if (!loadSequence(files[0], ring, error)) return complain(io, kExitFailure, error);
 
   std::vector<Thumbnail> thumbnails;
   int pageWidth = 0, pageHeight = 0;

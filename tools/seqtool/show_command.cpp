@@ -166,11 +166,11 @@ int runShow(Arguments args, CommandStreams io) {
     }
     setup.show.scriptBytes = std::move(*bytes);
   }
+  std::error_code ec;
   const std::filesystem::path folder =
       dir ? std::filesystem::path(*dir)
-          : (builtIn ? std::filesystem::current_path()
-                     : std::filesystem::absolute(script).parent_path());
-  std::error_code ec;
+          : (builtIn ? std::filesystem::current_path(ec)
+                     : std::filesystem::absolute(script, ec).parent_path());
   if (!std::filesystem::is_directory(folder, ec))
     return complain(io, kExitUsage, "show: the folder " + folder.string() + " does not exist");
   projector::DriveMap drives;
