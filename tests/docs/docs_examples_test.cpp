@@ -4,6 +4,7 @@
 // key-script blocks parse, and the palette swatches are what seqtool draws today.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,9 +17,9 @@
 #include <vector>
 
 #include "authoring/description.h"
-#include "png/png_picture.h"
 #include "authoring/script_text.h"
 #include "platform/headless/headless_host.h"
+#include "png/png_picture.h"
 #include "support/run_command.h"
 
 namespace projector {
@@ -94,6 +95,21 @@ TEST(DocsExamples, EveryScriptCompilesWithoutWarningsAndLoadsFilesThatExist) {
     for (std::sregex_iterator it(e.text.begin(), e.text.end(), named), end; it != end; ++it)
       EXPECT_TRUE(fs::exists(kShow / (*it)[2].str()))
           << e.file << ":" << e.line << ": " << (*it)[2] << " is not in the demo show";
+    // Played dry on the demo show, it meets no message (a missing range label, say).
+    const auto* bytes = std::get_if<std::vector<uint8_t>>(&compiled);
+    if (!bytes) continue;
+    const fs::path script = fs::temp_directory_path() / ("docs_example_" + std::to_string(e.line) +
+                                                         "_" + std::to_string(::getpid()) + ".SHW");
+    std::ofstream(script, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()),
+               static_cast<std::streamsize>(bytes->size()));
+    const auto run =
+        testing::runCommand(SEQTOOL_BINARY, "show --json --max-seconds 600 --dir " +
+                                                kShow.string() + " " + script.string());
+    fs::remove(script);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\"message\":{}"), std::string::npos)
+        << e.file << ":" << e.line << ": " << run.output;
   }
 }
 

@@ -104,7 +104,9 @@ DryRunResult dryRun(DryRunSetup setup) {
   if (p->stats.message) {
     result.end = DryRunResult::End::Message;
     const auto number = static_cast<uint16_t>(*p->stats.message);
-    result.message = DryRunMessage{*p->stats.message, messageText(*p, number), result.endMicros};
+    std::string text = messageText(*p, number);
+    text.erase(text.find_last_not_of(' ') + 1);  // the band pads its texts with blanks
+    result.message = DryRunMessage{*p->stats.message, text, result.endMicros};
   } else if (result.end != DryRunResult::End::Repeats && setup.limitMicros &&
              result.endMicros >= setup.limitMicros) {
     result.end = DryRunResult::End::TimeLimit;
