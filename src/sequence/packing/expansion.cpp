@@ -135,7 +135,8 @@ class Expansion {
     const uint32_t start = header_.imageRecordsStart();
     const uint32_t dictStart = header_.dictStart();
     const uint32_t dictLast = header_.dictLast();
-    if (dictStart < start || dictLast < dictStart) {
+    // dictLast = dictStart - 1 is an empty dictionary: a stream without references is copied.
+    if (dictStart < start || dictLast + 1 < dictStart) {
       return refuse(kStage, StageFault::OffsetOutside, header_offset::dictStart);
     }
     const auto dictionary = copyAside(bank_, dictStart, dictLast, scratch.dictionary);

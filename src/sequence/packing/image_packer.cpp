@@ -137,8 +137,9 @@ struct Packer {
     if (passes < 1 || passes > substitution::kMaxPasses) {
       return fail("--passes must be 1 to " + std::to_string(substitution::kMaxPasses));
     }
-    SubstitutionEncoding encoding = encodeSubstitutions(plain.subspan(layout.imageStart), passes);
-    if (encoding.dictionary.empty()) encoding.dictionary.push_back(0);  // one empty entry
+    // Without references the dictionary stays empty: dictLast is then dictStart - 1.
+    const SubstitutionEncoding encoding =
+        encodeSubstitutions(plain.subspan(layout.imageStart), passes);
     std::vector<uint8_t> packed = encoding.stream;
     packed.insert(packed.end(), encoding.dictionary.begin(), encoding.dictionary.end());
     outcome.bytes = assemble(layout.imageStart, packed);

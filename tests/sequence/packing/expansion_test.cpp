@@ -113,6 +113,26 @@ TEST(Expansion, SubstitutionOnePassUsesTheFirstEscape) {
   EXPECT_EQ(f.at(kTable, 5), (std::vector<uint8_t>{'a', 'x', 'y', 'z', 'b'}));
 }
 
+TEST(Expansion, SubstitutionWithAnEmptyDictionaryCopiesTheStream) {
+  for (const bool withStream : {true, false}) {
+    PackedFile f;
+    if (withStream) f.put({'a', 'b', 'c'});
+    f.h.setDictStart(static_cast<uint16_t>(f.size));
+    f.h.setDictLast(static_cast<uint16_t>(f.size - 1));
+    f.h.setDictPasses(2);
+    f.h.passEscapes()[0] = '#';
+    f.h.passEscapes()[1] = '$';
+    const ExpansionReport report = f.expand();
+    ASSERT_TRUE(report.complete()) << withStream << " " << describeFault(report.fault);
+    EXPECT_EQ(report.form, PackingForm::Substitution);
+    if (withStream) {
+      EXPECT_EQ(f.at(kTable, 3), (std::vector<uint8_t>{'a', 'b', 'c'}));
+    }
+    EXPECT_EQ(f.h.dictLast(), 0);
+    EXPECT_EQ(f.h.dictPasses(), 0);
+  }
+}
+
 TEST(Expansion, SubstitutionGuards) {
   struct Case {
     const char* name;

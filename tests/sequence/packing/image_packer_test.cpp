@@ -72,6 +72,22 @@ TEST(ImagePacker, PairPackingFallsBackToRunsWhenNoEscapeIsFree) {
   EXPECT_EQ(verifyPacked(plain, packed.bytes, LzWindow{}), "");
 }
 
+TEST(ImagePacker, DictionaryPackingWithoutReferencesWritesAnEmptyDictionary) {
+  // No image records at all, and records of bytes that never repeat.
+  for (const uint32_t pictureBytes : {0u, 40u}) {
+    const auto plain =
+        makePlainImage({.frameCount = 2, .pictureBytes = pictureBytes, .seed = 3, .noisy = true});
+    const PackOutcome packed = packImage(plain, method("dict", 2));
+    ASSERT_TRUE(packed.ok()) << packed.error;
+    Bank bank;
+    testing::loadIntoBank(bank, packed.bytes);
+    const SequenceHeader h(bank);
+    EXPECT_EQ(h.dictLast() + 1, h.dictStart()) << pictureBytes;
+    EXPECT_EQ(detectPackingForm(bank), PackingForm::Substitution);
+    EXPECT_EQ(verifyPacked(plain, packed.bytes, LzWindow{}), "") << pictureBytes;
+  }
+}
+
 TEST(ImagePacker, RefusesWhatItCannotPack) {
   const auto plain = makePlainImage({});
   const PackOutcome twice = packImage(packImage(plain, method("runs")).bytes, method("bytes"));
