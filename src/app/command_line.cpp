@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <cctype>
+#include <cstdlib>
 
 #include "cli/option_table.h"
 
@@ -24,6 +25,17 @@ std::optional<std::string> readDrive(const std::string& v,
   return std::nullopt;
 }
 
+// Seconds of real time: a number above zero, fractions allowed ("2.5").
+std::optional<std::string> readSeconds(const std::string& v, std::optional<double>& seconds) {
+  const std::string mistake = "--max-seconds needs a number of seconds above 0, not '" + v + "'";
+  if (v.empty() || v.find_first_not_of("0123456789.") != std::string::npos) return mistake;
+  char* end = nullptr;
+  const double value = std::strtod(v.c_str(), &end);
+  if (end != v.c_str() + v.size() || !(value > 0) || value > 1e9) return mistake;
+  seconds = value;
+  return std::nullopt;
+}
+
 // The `--` options of the player, one a line, in the order --help shows them.
 cli::OptionTable optionTable(CommandLine& cl) {
   cli::OptionTable t(kUsage);
@@ -34,9 +46,16 @@ cli::OptionTable optionTable(CommandLine& cl) {
       .text("--play", "FILE", cl.playFile,
             "play one sequence file once instead of the built-in show")
       .text("--script", "FILE", cl.scriptFile, "load a show-script file over the built-in script")
+      .text("--show-folder", "DIR", cl.showFolder,
+            "play what a show folder holds: the built-in show when its files are there,\n"
+            "else the folder's one show script; else list the choices")
       .flag("--ega", cl.ega, "use the EGA display kind (640 x 350) instead of VGA")
       .flag("--headless", cl.headless, "run without a window, on a virtual clock")
       .number("--max-ticks", "N", cl.maxTicks, "headless: end after N virtual timer ticks")
+      .value(
+          "--max-seconds", "S",
+          [&cl](const std::string& v) { return readSeconds(v, cl.maxSeconds); },
+          "headless: end after S seconds of real time")
       .text("--keys", "FILE", cl.keysFile,
             "headless: keys to press at virtual times (\"TIME KEY\" lines)")
       .text("--dump-screen", "FILE", cl.dumpScreen,

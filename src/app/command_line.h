@@ -17,7 +17,9 @@ struct CommandLine {
   bool ega = false;
   std::optional<std::string> playFile;
   std::optional<std::string> scriptFile;
+  std::optional<std::string> showFolder;
   std::optional<uint64_t> maxTicks;
+  std::optional<double> maxSeconds;
   std::optional<std::string> keysFile;
   std::optional<std::string> dumpScreen;
   std::optional<std::string> screenshot;

@@ -1,22 +1,24 @@
 // projector: plays self-running demonstration shows, in a window or headless.
 
-#include <filesystem>
-#include <fstream>
+#include <chrono>
+#include <exception>
+#include <functional>
 #include <iostream>
-#include <iterator>
 #include <memory>
+#include <new>
 
 #include "app/command_line.h"
+#include "app/noting_machine.h"
+#include "app/run_outputs.h"
+#include "app/show_request.h"
+#include "app/stop_signals.h"
 #include "cli/option_table.h"
-#include "display/presenter.h"
 #include "platform/common/dos_file_system.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/wav_writer.h"
-#include "png/png_writer.h"
-#include "script/script_state.h"
 #include "sound/speaker_stream.h"
 #include "startup/built_in_block.h"
 #include "startup/entry.h"
+#include "host/run_end.h"
 #include "startup/projector.h"
 #include "startup/startup_checks.h"
 #ifdef PROJECTOR_HAVE_SDL
@@ -28,23 +30,8 @@ namespace {
 using namespace projector;
 
 constexpr int kUsageError = 2;
-constexpr std::size_t kStemChars = FileNameBuffer::kDot - FileNameBuffer::kStem;
-constexpr std::size_t kExtensionChars = FileNameBuffer::kExtensionEnd - FileNameBuffer::kExtension;
-
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool fitsEightDotThree(const std::string& name) {
-  const auto dot = name.find('.');
-  const std::string stem = name.substr(0, dot);
-  const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  return !stem.empty() && stem.size() <= kStemChars && ext.size() <= kExtensionChars &&
-         ext.find('.') == std::string::npos;
-}
+// A fault of the program itself: an exception nothing else caught.
+constexpr int kInternalError = 1;
 
 int fail(const std::string& message) {
   std::cerr << "projector: " << message << "\n";
@@ -60,65 +47,46 @@ int noDisplay(const std::string& why) {
   return startup_code::kNeedsVga;
 }
 
+// The program's own reasons to end a headless run early: a signal, a limit of real time.
+std::function<void()> interruptCheck(std::optional<double> maxSeconds) {
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> deadline;
+  if (maxSeconds)
+    deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(*maxSeconds));
+  return [deadline] {
+    if (const int signal = stop_signals::caught())
+      throw QuitRequest{stop_signals::endReason(signal)};
+    if (deadline && Clock::now() >= *deadline) throw QuitRequest{"real time limit reached"};
+  };
+}
+
 int run(const CommandLine& cl) {
   // The settings report comes before any check, so it needs no window and no host.
   if (const ProjectorOptions options = scanOptions(cl.tail); options.reportSettings) {
     std::cout << settingsReport(options) << std::flush;
     return 0;
   }
-  ShowSetup setup;
-  std::filesystem::path showFolder = cl.dir;
-  if (cl.playFile) {
-    const std::filesystem::path file(*cl.playFile);
-    if (file.has_parent_path()) showFolder = file.parent_path();
-    const std::string name = file.filename().string();
-    if (!fitsEightDotThree(name))
-      return fail("--play needs a DOS 8.3 file name (at most 8 characters, a point, 3 more): " +
-                  name);
-    setup.playName = name;
-  }
-  if (cl.scriptFile) {
-    std::vector<uint8_t> bytes;
-    if (!readFile(*cl.scriptFile, bytes))
-      return fail("cannot read the show-script file " + *cl.scriptFile);
-    if (bytes.size() > kScriptAreaBytes)
-      return fail("the show-script file " + *cl.scriptFile + " has " +
-                  std::to_string(bytes.size()) + " bytes; the script area holds " +
-                  std::to_string(kScriptAreaBytes));
-    setup.scriptBytes = std::move(bytes);
-  }
-
-  DriveMap drives;
-  drives.currentDrive = 'C';
-  drives.folders['C'] = showFolder;
-  for (const auto& [letter, folder] : cl.drives) drives.folders[letter] = folder;
-  std::unique_ptr<FileSystem> files = makeDosFileSystem(drives);
+  std::string error;
+  std::optional<ShowRequest> request = prepareShow(cl, error);
+  if (!request) return fail(error);
+  std::unique_ptr<FileSystem> files = makeDosFileSystem(request->drives);
 
   std::unique_ptr<HeadlessHost> headless;
   // The speaker of a headless run goes, as time advances, to whatever takes its sound; with
   // nothing to take it, it is not synthesised at all.
   SpeakerStream speaker;
-  WavWriter wav;
-  bool wavOpened = false;
 #ifdef PROJECTOR_HAVE_SDL
   std::unique_ptr<DesktopHost> desktop;
 #endif
   HostServices services;
+  RunOutputs outputs(cl);
   if (cl.headless) {
     HeadlessSettings settings;
     settings.maxTicks = cl.maxTicks;
-    if (cl.keysFile) {
-      std::vector<uint8_t> text;
-      if (!readFile(*cl.keysFile, text)) return fail("cannot read the key script " + *cl.keysFile);
-      std::string error;
-      auto keys = parseKeyScript(std::string(text.begin(), text.end()), error);
-      if (!keys) return fail(*cl.keysFile + ": " + error);
-      settings.keys = std::move(*keys);
-    }
-    if (cl.audioFile) {
-      wavOpened = wav.open(*cl.audioFile, speaker.sampleRate());
-      if (wavOpened) speaker.addSink(wav);
-    }
+    settings.keys = std::move(request->keys);
+    settings.catchSignals = false;  // stop_signals notes them for the whole program
+    settings.interruptCheck = interruptCheck(cl.maxSeconds);
     settings.beforeAdvance.push_back(
         [&speaker](uint64_t, uint64_t to) { speaker.renderUntil(to); });
     headless = std::make_unique<HeadlessHost>(std::move(settings));
@@ -127,7 +95,6 @@ int run(const CommandLine& cl) {
   } else {
 #ifdef PROJECTOR_HAVE_SDL
     DesktopSettings settings{cl.scale, cl.aspect, cl.fullscreen, cl.smooth, cl.mute};
-    std::string error;
     desktop = makeDesktopHost(settings, error);
     if (!desktop) return noDisplay(error);
     services = desktop->services(*files);
@@ -135,50 +102,51 @@ int run(const CommandLine& cl) {
     return noDisplay("this build has no desktop host");
 #endif
   }
+  // From here on a signal ends the show at its next wait and the outputs are still written.
+  stop_signals::install();
+  if (!outputs.open(std::cerr)) return kOutputNotWritten;
+  if (SampleSink* wav = outputs.audio(speaker.sampleRate())) speaker.addSink(*wav);
+  NotingMachine machine(*services.machine);
+  services.machine = &machine;
 
   auto p = std::make_unique<Projector>(services, cl.ega ? DisplayKind::Ega : DisplayKind::Vga);
-  std::ofstream frameLog;
-  if (cl.frameLog) {
-    frameLog.open(*cl.frameLog, std::ios::binary);
-    if (!frameLog) return fail("cannot write the frame log " + *cl.frameLog);
-    p->stats.frameLog = &frameLog;
-  }
+  p->stats.frameLog = outputs.frameLog();
+  p->stats.keepPlays = cl.statsFile.has_value();
 
-  const int status = runProjector(*p, cl.tail, setup);
-
-  bool written = true;
-  if (cl.dumpScreen) {
-    const std::vector<uint8_t> indices = visibleIndices(p->video, p->displayKind);
-    std::ofstream out(*cl.dumpScreen, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(indices.data()),
-              static_cast<std::streamsize>(indices.size()));
-    written = written && static_cast<bool>(out);
-  }
-  if (cl.screenshot)
-    written = writeScreenshotPng(p->video, p->displayKind, *cl.screenshot) && written;
-  if (cl.audioFile && headless) {
-    speaker.finish(p->now());
-    written = wavOpened && wav.finish() && written;
-  }
-  if (cl.statsFile) written = writeStatsJson(*p, status, *cl.statsFile) && written;
-  if (!written) std::cerr << "projector: could not write every output file asked for\n";
-  return status;
+  const int status = runProjector(*p, cl.tail, request->setup);
+  if (const int signal = stop_signals::caught()) p->stats.signal = stop_signals::name(signal);
+  stop_signals::install();  // over whatever the run put back at its end
+  if (headless) speaker.finish(p->now());
+  return outputs.finish(*p, status, std::cerr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::string error;
-  const auto cl = parseCommandLine(args, error);
-  if (!cl) return fail(error);
-  if (cl->help) {
-    std::cout << usageText();
+  try {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto cl = parseCommandLine(args, error);
+    if (!cl) return fail(error);
+    if (cl->help) {
+      std::cout << usageText();
+      return 0;
+    }
+    if (cl->version) {
+      std::cout << cli::versionLine("projector") << "\n";
+      return 0;
+    }
+    return run(*cl);
+  } catch (const ExitRequest& exit) {
+    return exit.status;
+  } catch (const QuitRequest&) {
     return 0;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "projector: out of memory\n";
+  } catch (const std::exception& e) {
+    std::cerr << "projector: internal error: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "projector: internal error\n";
   }
-  if (cl->version) {
-    std::cout << cli::versionLine("projector") << "\n";
-    return 0;
-  }
-  return run(*cl);
+  return kInternalError;
 }

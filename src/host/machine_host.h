@@ -19,6 +19,9 @@ class MachineHost {
   // The break, Print Screen and critical-error hooks: installed at start, put back at exit.
   virtual void installHandlers() = 0;
   virtual void restoreHandlers() = 0;
+  // A line for the person running the program, beside the picture: every message the band
+  // shows, and a load that loads nothing without a message. Nothing by default.
+  virtual void note(std::string_view text) { (void)text; }
 };
 
 }  // namespace projector

@@ -111,7 +111,13 @@ void rewriteAsSequenceName(FileNameBuffer& buffer) {
 
 void loadByName(Projector& p) {
   FileNameBuffer& buffer = p.fileName;
-  if (buffer.bytes[FileNameBuffer::kExtension] != 'S') return;  // I, T and the rest: nothing
+  if (buffer.bytes[FileNameBuffer::kExtension] != 'S') {
+    // I, T and the rest load nothing and say nothing, as the player always did; only the
+    // person running it hears of it, beside the picture.
+    p.host.machine->note("nothing loaded for \"" + shownText(openName(buffer)) +
+                         "\" (only an extension that begins with S names a file to load)");
+    return;
+  }
   if (buffer.bytes[FileNameBuffer::kExtension + 1] == 'H') {
     loadScriptFile(p);
     return;

@@ -79,6 +79,12 @@ std::span<const uint8_t> glyphRows(DisplayKind kind, uint8_t character) {
 
 }  // namespace
 
+std::string shownText(std::string_view text) {
+  std::string shown(text.substr(0, text.find_first_of(std::string_view("\0\r", 2))));
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  return shown;
+}
+
 BandGeometry bandGeometry(DisplayKind kind) {
   if (kind == DisplayKind::Vga) return {191, 19, 16};
   return {167, 16, 14};
@@ -110,6 +116,8 @@ void showMessage(Projector& p, uint16_t number) {
   const std::string text = messageText(p, number);
   p.cursor = {kMessageTextRow, centredColumn(text.size())};
   writeText(p, text);
+  p.stats.messageText = shownText(text);
+  p.host.machine->note(p.stats.messageText);
 
   const KeyPress key = p.host.keyboard->readKey();
   if (!p.messageReturns || key.scan == scan::kEscape) exitProjector(p);

@@ -62,6 +62,9 @@ void showMessage(Projector& p, uint16_t number);
 std::string messageText(Projector& p, uint16_t number);
 // Texts of this program's own numbers (above 36); kept beside the message table.
 std::string ownMessageText(uint16_t number);
+// What of a message text the band shows, as a line of text: up to a zero byte or carriage
+// return, without the blanks of an empty field at its end.
+std::string shownText(std::string_view text);
 void saveBand(Projector& p);
 void clearBand(Projector& p);
 void restoreBand(Projector& p);

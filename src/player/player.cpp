@@ -444,18 +444,19 @@ void playSequence(Projector& p) {
   h.setCurrentFrame(static_cast<uint16_t>(first - 1));
   initialClipWindow(p);
 
-  PlayRecord& record = p.stats.plays.emplace_back();
-  record.sequence = p.fileName.text();
-  record.first = h.firstFrame();
-  record.last = h.lastFrame();
-  record.startMicros = p.now();
-  const std::size_t recordIndex = p.stats.plays.size() - 1;
   // The play may end by the exit path (a quit key, a spent key script): its record still ends.
-  struct EndOfPlay {
+  struct PlayInProgress {
     Projector& p;
-    std::size_t index;
-    ~EndOfPlay() { p.stats.plays[index].endMicros = p.now(); }
-  } endOfPlay{p, recordIndex};
+    PlayRecord record;
+    ~PlayInProgress() {
+      record.endMicros = p.now();
+      p.stats.addPlay(std::move(record));
+    }
+  } play{p, {}};
+  if (p.stats.keepPlays) play.record.sequence = p.fileName.text();
+  play.record.first = h.firstFrame();
+  play.record.last = h.lastFrame();
+  play.record.startMicros = p.now();
 
   for (;;) {
     const uint16_t frame = static_cast<uint16_t>(h.currentFrame() + 1);
@@ -465,7 +466,8 @@ void playSequence(Projector& p) {
     parseEntry(p);
     const uint8_t kind = h.frameKind();
     playFrame(p);
-    ++p.stats.plays[recordIndex].frames;
+    ++play.record.frames;
+    ++p.stats.counts.frames;
     if (p.stats.frameLog) logFrame(p, name, frame, kind);
     if (p.stats.afterFrame) p.stats.afterFrame(frame, kind);
     if (h.stopRequest() == 1) break;

@@ -4,24 +4,47 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "display/presenter.h"
 
 namespace projector {
 
-bool writeRgbPng(const std::string& path, int width, int height, std::span<const uint8_t> rgb,
-                 uint32_t pixelsPerMetreX, uint32_t pixelsPerMetreY) {
-  if (rgb.size() < static_cast<std::size_t>(width) * height * 3) return false;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return false;
+namespace {
+
+void appendToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void noFlush(png_structp) {}
+
+// The aspect of the display kind's pixels, as pHYs gives it: with the unit "unknown" only the
+// ratio counts. EGA pixels are 35/48 as wide as tall on a 4:3 screen (640 x 350 shown as 4:3),
+// VGA pixels are square. A pixel's width is 1 / (pixels per unit in x), so x : y = 48 : 35
+// makes it 35/48 of its height.
+struct PixelAspect {
+  uint32_t x, y;
+};
+PixelAspect pixelAspect(DisplayKind kind) {
+  return kind == DisplayKind::Ega ? PixelAspect{48, 35} : PixelAspect{1, 1};
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodeRgbPng(int width, int height, std::span<const uint8_t> rgb,
+                                  uint32_t pixelsPerMetreX, uint32_t pixelsPerMetreY) {
+  if (width <= 0 || height <= 0 || rgb.size() < static_cast<std::size_t>(width) * height * 3)
+    return {};
+  std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
+  if (!png) return {};
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
+    return {};
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &out, appendToVector, noFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -33,17 +56,30 @@ bool writeRgbPng(const std::string& path, int width, int height, std::span<const
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return true;
+  return out;
+}
+
+bool writeRgbPng(const std::string& path, int width, int height, std::span<const uint8_t> rgb,
+                 uint32_t pixelsPerMetreX, uint32_t pixelsPerMetreY) {
+  const std::vector<uint8_t> png = encodeRgbPng(width, height, rgb, pixelsPerMetreX,
+                                                pixelsPerMetreY);
+  if (png.empty()) return false;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  return (std::fclose(file) == 0) && written;
+}
+
+std::vector<uint8_t> screenshotPng(const PlanarDisplay& display, DisplayKind kind) {
+  const PixelAspect aspect = pixelAspect(kind);
+  return encodeRgbPng(kScreenWidth, visibleRows(kind), visibleRgb(display, kind), aspect.x,
+                      aspect.y);
 }
 
 bool writeScreenshotPng(const PlanarDisplay& display, DisplayKind kind, const std::string& path) {
-  const std::vector<uint8_t> rgb = visibleRgb(display, kind);
-  // pHYs with unit "unknown" gives the aspect ratio only: EGA pixels are 35/48 as wide as tall
-  // on a 4:3 screen (640 x 350 shown as 4:3), VGA pixels are square. A pixel's width is
-  // 1 / (pixels per unit in x), so x : y = 48 : 35 makes it 35/48 of its height.
-  const uint32_t x = kind == DisplayKind::Ega ? 48 : 1;
-  const uint32_t y = kind == DisplayKind::Ega ? 35 : 1;
-  return writeRgbPng(path, kScreenWidth, visibleRows(kind), rgb, x, y);
+  const PixelAspect aspect = pixelAspect(kind);
+  return writeRgbPng(path, kScreenWidth, visibleRows(kind), visibleRgb(display, kind), aspect.x,
+                     aspect.y);
 }
 
 }  // namespace projector

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "display/planar_display.h"
 
@@ -12,6 +13,11 @@ namespace projector {
 // Writes the visible page as a PNG at its stored size. The pixel aspect of the display kind
 // (square on VGA, 35/48 wide-to-tall on EGA) goes into the pHYs chunk. False on failure.
 bool writeScreenshotPng(const PlanarDisplay& display, DisplayKind kind, const std::string& path);
+
+// The same PNG as bytes, for a writer that puts files in place itself; empty on failure.
+std::vector<uint8_t> screenshotPng(const PlanarDisplay& display, DisplayKind kind);
+std::vector<uint8_t> encodeRgbPng(int width, int height, std::span<const uint8_t> rgb,
+                                  uint32_t pixelsPerMetreX = 0, uint32_t pixelsPerMetreY = 0);
 
 // Any RGB picture as a PNG (for difference pictures of tests and tools).
 bool writeRgbPng(const std::string& path, int width, int height, std::span<const uint8_t> rgb,

@@ -52,6 +52,17 @@ class Crc32 {
 
 }  // namespace
 
+void RunStats::addPlay(PlayRecord play) noexcept {
+  if (keepPlays && plays.size() < kMaxListedPlays) {
+    try {
+      plays.push_back(std::move(play));
+      return;
+    } catch (...) {
+    }
+  }
+  ++playsNotListed;
+}
+
 std::string statsJson(const Projector& p, int exitStatus) {
   const uint64_t now = p.now();
   std::ostringstream out;
@@ -60,11 +71,14 @@ std::string statsJson(const Projector& p, int exitStatus) {
   out << "  \"elapsed_us\": " << now << ",\n";
   out << "  \"ticks\": " << biosTicksAt(now) << ",\n";
   out << "  \"calibrated_count\": " << p.delays.calibratedCount << ",\n";
+  out << "  \"signal\": " << (p.stats.signal ? jsonString(*p.stats.signal) : "null") << ",\n";
   out << "  \"message\": ";
   if (p.stats.message)
     out << *p.stats.message;
   else
     out << "null";
+  out << ",\n  \"message_text\": "
+      << (p.stats.message ? jsonString(p.stats.messageText) : std::string("null"));
   out << ",\n  \"plays\": [";
   for (std::size_t i = 0; i < p.stats.plays.size(); ++i) {
     const PlayRecord& play = p.stats.plays[i];
@@ -74,8 +88,9 @@ std::string statsJson(const Projector& p, int exitStatus) {
         << ", \"end_us\": " << play.endMicros << "}";
   }
   out << (p.stats.plays.empty() ? "],\n" : "\n  ],\n");
+  out << "  \"plays_not_listed\": " << p.stats.playsNotListed << ",\n";
   const RunCounts& c = p.stats.counts;
-  out << "  \"counts\": {\"delays\": " << c.delays << ", \"pauses\": " << c.pauses
+  out << "  \"counts\": {\"frames\": " << c.frames << ", \"delays\": " << c.delays << ", \"pauses\": " << c.pauses
       << ", \"palette_changes\": " << c.paletteChanges << ", \"sounds\": " << c.sounds
       << ", \"presented_rects\": " << c.presentedRects << ", \"records\": " << c.records << "}\n";
   out << "}\n";

@@ -20,6 +20,7 @@ struct PlayRecord {
 };
 
 struct RunCounts {
+  uint64_t frames = 0;
   uint64_t delays = 0;
   uint64_t pauses = 0;
   uint64_t paletteChanges = 0;
@@ -29,13 +30,24 @@ struct RunCounts {
 };
 
 struct RunStats {
+  // Plays beyond this many are counted, not listed, so that a long run keeps little.
+  static constexpr std::size_t kMaxListedPlays = 4096;
+
   std::optional<int> message;  // number of the message shown, if any
+  std::string messageText;     // its text as the band shows it
+  bool keepPlays = true;       // list the plays (only --stats reads them)
   std::vector<PlayRecord> plays;
+  uint64_t playsNotListed = 0;
   RunCounts counts;
+  // The signal that cut the run short ("SIGTERM"), as the program that caught it says.
+  std::optional<std::string> signal;
   std::ostream* frameLog = nullptr;  // one line per frame when set
   // Called after each frame has been played, before its delay: for tools that look at every
   // frame (a contact sheet). Frame number and kind.
   std::function<void(uint16_t, uint8_t)> afterFrame;
+
+  // Lists a finished play, or counts it when the list is full or not kept.
+  void addPlay(PlayRecord play) noexcept;
 };
 
 struct Projector;

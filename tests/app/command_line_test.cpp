@@ -77,6 +77,7 @@ TEST(CommandLine, ValuesGoWithAnEqualsSignOrAsTheNextArgument) {
          c.drives = {{'E', "/x"}, {'D', "/m"}};
        }},
       {{"--no-aspect", "--aspect"}, [](CommandLine& c) { c.aspect = true; }},
+      {{"--max-seconds=2.5"}, [](CommandLine& c) { c.maxSeconds = 2.5; }},
   };
   for (const auto& c : cases) {
     const CommandLine cl = parsed(c.args);
@@ -91,6 +92,7 @@ TEST(CommandLine, ValuesGoWithAnEqualsSignOrAsTheNextArgument) {
     EXPECT_EQ(cl.scale, expected.scale) << what;
     EXPECT_EQ(cl.drives, expected.drives) << what;
     EXPECT_EQ(cl.aspect, expected.aspect) << what;
+    EXPECT_EQ(cl.maxSeconds, expected.maxSeconds) << what;
   }
 }
 
@@ -109,6 +111,9 @@ TEST(CommandLine, MistakesSayWhatIsWrong) {
       {{"--scale", "17"}, "--scale needs a whole number from 1 to 16"},
       {{"--scale=0"}, "--scale needs a whole number from 1 to 16"},
       {{"--scale", "3000000000"}, "--scale needs a whole number from 1 to 16"},
+      {{"--max-seconds", "0"}, "--max-seconds needs a number of seconds above 0, not '0'"},
+      {{"--max-seconds=1e3"}, "--max-seconds needs a number of seconds above 0"},
+      {{"--max-seconds", "-2"}, "--max-seconds needs a number of seconds above 0"},
       {{"--drive", "D:/m"}, "--drive needs LETTER=DIR"},
       {{"--drive", "1=/m"}, "--drive needs LETTER=DIR"},
       {{"--colour"}, "unknown option --colour"},

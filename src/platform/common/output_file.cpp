@@ -60,6 +60,11 @@ void OutputFile::fail(std::string reason) {
   if (reason_.empty()) reason_ = reason.empty() ? "it could not be written" : std::move(reason);
 }
 
+void OutputFile::abandon(std::string reason) {
+  fail(std::move(reason));
+  discard();
+}
+
 bool OutputFile::open() {
   if (isOpen()) return true;
   if (failed() || committed_) return false;

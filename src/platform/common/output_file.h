@@ -46,6 +46,8 @@ class OutputFile {
   // A failure the writer found itself (a format's limit, a library's error). The output will
   // not be committed; the first reason given or met is kept.
   void fail(std::string reason);
+  // The same, and the temporary file goes at once (a failed output that would go on growing).
+  void abandon(std::string reason);
   bool failed() const { return !reason_.empty(); }
   // Closes the file and puts it under the target's name. False, with the reason, on any
   // failure on the way; nothing is left under the target's name then.

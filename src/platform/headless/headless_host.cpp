@@ -26,6 +26,7 @@ HeadlessHost::HeadlessHost(HeadlessSettings settings) : settings_(std::move(sett
 void HeadlessHost::advanceTo(uint64_t micros) {
   if (const int signal = pendingSignal.exchange(0))
     throw QuitRequest{signal == SIGTERM ? "terminated" : "interrupted"};
+  if (settings_.interruptCheck) settings_.interruptCheck();
   const uint64_t to = settings_.endMicros ? std::min(micros, *settings_.endMicros) : micros;
   if (to > now_) {
     for (const auto& observe : settings_.beforeAdvance) observe(now_, to);
@@ -69,6 +70,11 @@ void HeadlessHost::waitForRetrace() {
   // A 70 Hz refresh: the next retrace starts at the next multiple of 1/70 s.
   constexpr uint64_t kRefreshMicros = 1000000 / 70;
   advanceTo((now_ / kRefreshMicros + 1) * kRefreshMicros);
+}
+
+void HeadlessHost::paceEffectStep() {
+  // No time passes, as the format has it; but a loop of effects is still a place to stop.
+  if (settings_.interruptCheck) settings_.interruptCheck();
 }
 
 void HeadlessHost::writeConsole(std::string_view text) {

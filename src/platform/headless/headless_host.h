@@ -41,6 +41,10 @@ struct HeadlessSettings {
   // speaker stand still in between, so whatever follows the run on its clock (an export, the
   // speaker's stream) takes every instant of [from, to) from here.
   std::vector<std::function<void(uint64_t from, uint64_t to)>> beforeAdvance;
+  // Called at every wait, every charged piece of work and every effect step, whether or not
+  // time moves: the program's own reasons to end the run (a signal it caught, a limit of real
+  // time), which end it by throwing QuitRequest.
+  std::function<void()> interruptCheck;
 };
 
 class HeadlessHost : public Clock, public Keyboard, public DisplayHost, public MachineHost {
@@ -67,6 +71,7 @@ class HeadlessHost : public Clock, public Keyboard, public DisplayHost, public M
   DisplayCombination displayCombination() override { return {true, 8}; }
   EgaInformation egaInformation() override { return {true, 3}; }
   void waitForRetrace() override;
+  void paceEffectStep() override;
   void setSequenceName(std::string_view) override {}
   // MachineHost
   void writeConsole(std::string_view text) override;

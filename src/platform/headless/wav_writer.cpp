@@ -1,6 +1,8 @@
 #include "platform/headless/wav_writer.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace projector {
@@ -12,8 +14,8 @@ constexpr uint16_t kBitsPerSample = 16;
 constexpr uint16_t kBytesPerSample = kBitsPerSample / 8;
 constexpr uint32_t kFormatChunkBytes = 16;
 constexpr uint32_t kHeaderBytes = 44;
-constexpr std::streamoff kRiffSizeAt = 4;
-constexpr std::streamoff kDataSizeAt = 40;
+constexpr long kRiffSizeAt = 4;
+constexpr long kDataSizeAt = 40;
 // Everything after the RIFF size field must fit its 32 bits.
 constexpr uint32_t kMaxDataBytes = std::numeric_limits<uint32_t>::max() - (kHeaderBytes - 8);
 
@@ -31,11 +33,42 @@ void putTag(char*& at, const char (&tag)[5]) {
 
 }  // namespace
 
+uint64_t WavWriter::fileBytes(uint64_t samples) {
+  return kHeaderBytes + samples * kBytesPerSample;
+}
+
+uint64_t WavWriter::maxSamples() {
+  return kMaxDataBytes / kBytesPerSample;
+}
+
+WavWriter::~WavWriter() {
+  if (ownsFile_ && file_) std::fclose(file_);
+}
+
+bool WavWriter::failWith(std::string reason) {
+  if (failure_.empty()) failure_ = std::move(reason);
+  return false;
+}
+
+bool WavWriter::put(const void* bytes, std::size_t n) {
+  if (std::fwrite(bytes, 1, n, file_) == n) return true;
+  return failWith(std::strerror(errno));
+}
+
 bool WavWriter::open(const std::string& path, uint32_t sampleRate) {
-  out_.open(path, std::ios::binary | std::ios::trunc);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return failWith(std::strerror(errno));
+  const bool opened = open(file, sampleRate);
+  ownsFile_ = true;
+  return opened;
+}
+
+bool WavWriter::open(std::FILE* file, uint32_t sampleRate) {
+  file_ = file;
+  ownsFile_ = false;
   dataBytes_ = 0;
-  ok_ = static_cast<bool>(out_);
-  if (!ok_) return false;
+  failure_.clear();
+  if (!file_) return failWith("no file");
   std::array<char, kHeaderBytes> header{};
   char* at = header.data();
   putTag(at, "RIFF");
@@ -51,44 +84,47 @@ bool WavWriter::open(const std::string& path, uint32_t sampleRate) {
   put16(at, kBitsPerSample);
   putTag(at, "data");
   put32(at, 0);  // filled in by finish()
-  out_.write(header.data(), header.size());
-  ok_ = static_cast<bool>(out_);
-  return ok_;
+  return put(header.data(), header.size());
 }
 
 bool WavWriter::write(std::span<const int16_t> samples) {
-  if (!ok_) return false;
-  if (samples.size() > (kMaxDataBytes - dataBytes_) / kBytesPerSample) return ok_ = false;
+  if (!file_ || !failure_.empty()) return false;
+  if (samples.size() > (kMaxDataBytes - dataBytes_) / kBytesPerSample)
+    return failWith("the sound passes the 4 GiB that a WAV file can hold");
   constexpr std::size_t kChunk = 2048;
   std::array<char, kChunk * kBytesPerSample> bytes{};
   while (!samples.empty()) {
     const std::size_t n = std::min(samples.size(), kChunk);
     char* at = bytes.data();
     for (std::size_t i = 0; i < n; ++i) put16(at, static_cast<uint16_t>(samples[i]));
-    out_.write(bytes.data(), static_cast<std::streamsize>(n * kBytesPerSample));
+    if (!put(bytes.data(), n * kBytesPerSample)) return false;
     dataBytes_ += static_cast<uint32_t>(n * kBytesPerSample);
     samples = samples.subspan(n);
   }
-  ok_ = static_cast<bool>(out_);
-  return ok_;
+  return true;
 }
 
 bool WavWriter::finish() {
-  if (!out_.is_open()) return false;
-  if (ok_) {
+  if (!file_) return failWith("not open");
+  if (failure_.empty()) {
     std::array<char, 4> size{};
     char* at = size.data();
     put32(at, dataBytes_ + (kHeaderBytes - 8));
-    out_.seekp(kRiffSizeAt);
-    out_.write(size.data(), size.size());
+    if (std::fseek(file_, kRiffSizeAt, SEEK_SET) != 0) failWith(std::strerror(errno));
+    if (failure_.empty()) put(size.data(), size.size());
     at = size.data();
     put32(at, dataBytes_);
-    out_.seekp(kDataSizeAt);
-    out_.write(size.data(), size.size());
-    ok_ = static_cast<bool>(out_);
+    if (failure_.empty() && std::fseek(file_, kDataSizeAt, SEEK_SET) != 0)
+      failWith(std::strerror(errno));
+    if (failure_.empty()) put(size.data(), size.size());
+    if (failure_.empty() && std::fflush(file_) != 0) failWith(std::strerror(errno));
   }
-  out_.close();
-  return ok_ && !out_.fail();
+  if (ownsFile_) {
+    if (std::fclose(file_) != 0) failWith(std::strerror(errno));
+    ownsFile_ = false;
+  }
+  file_ = nullptr;
+  return failure_.empty();
 }
 
 }  // namespace projector
