@@ -1,49 +1,23 @@
 #include "file_io.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <memory>
-#include <system_error>
+#include "platform/common/input_file.h"
+#include "platform/common/output_file.h"
 
 namespace seqtool {
 
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = path + " is a folder, not a file";
-    return std::nullopt;
-  }
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[1 << 16];
-  for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-    bytes.insert(bytes.end(), buffer, buffer + n);
-    if (n < sizeof buffer) break;
-  }
-  if (std::ferror(file.get())) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string& error,
+                                                  std::size_t maxBytes) {
+  std::string why;
+  auto bytes = projector::readInputFile(path, maxBytes, why);
+  if (!bytes) error = "cannot read " + path + ": " + why;
   return bytes;
 }
 
 bool writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  bool ok = file != nullptr;
-  if (ok) ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  if (ok) ok = std::fclose(file.release()) == 0;
-  if (!ok) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  std::string why;
+  if (projector::writeOutputFile(path, bytes, why)) return true;
+  error = "cannot write " + path + ": " + why;
+  return false;
 }
 
 }  // namespace seqtool

@@ -1,9 +1,11 @@
 #include "loaded_sequence.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "file_io.h"
+#include "platform/common/input_file.h"
 
 namespace seqtool {
 
@@ -27,13 +29,16 @@ std::string describeStop(const std::string& path,
 
 std::optional<LoadedSequence> loadSequence(const std::string& path, projector::LzWindow& window,
                                            std::string& error) {
-  const auto bytes = readWholeFile(path, error);
-  if (!bytes) return std::nullopt;
-  if (bytes->size() >= Bank::kSize) {
-    error = path + ": " + std::to_string(bytes->size()) +
+  // The size is looked at before a byte is read, so a huge file costs nothing.
+  std::string why;
+  const std::optional<uint64_t> size = projector::checkInputFile(path, SIZE_MAX, why);
+  if (size && *size >= Bank::kSize) {
+    error = path + ": " + std::to_string(*size) +
             " bytes; the player loads only files of up to 65,535 bytes";
     return std::nullopt;
   }
+  const auto bytes = readWholeFile(path, error, Bank::kSize - 1);
+  if (!bytes) return std::nullopt;
   LoadedSequence loaded;
   loaded.bank = std::make_unique<Bank>();
   std::copy(bytes->begin(), bytes->end(), loaded.bank->data());  // an empty file has no data()

@@ -1,6 +1,8 @@
 // seqtool: inspects, unpacks, packs and authors sequence files and show scripts.
 
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,26 @@ std::string usage() {
   return text + "\n";
 }
 
+int run(const std::vector<std::string>& args);
+
 }  // namespace
 
+// Every way out of seqtool is a message and a status: an exception outside any command (the
+// option table's own, memory) included.
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& e) {
+    std::cerr << "seqtool: internal error: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "seqtool: internal error\n";
+  }
+  return seqtool::kExitFailure;
+}
+
+namespace {
+
+int run(const std::vector<std::string>& args) {
   projector::cli::OptionTable table(usage());
   table.withVersion().optionsBeforeFirstWord();
   if (args.empty()) {
@@ -50,8 +68,14 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> rest(words.begin() + 1, words.end());
     try {
       return c.run(rest, seqtool::CommandStreams{std::cout, std::cerr});
+    } catch (const std::bad_alloc&) {
+      std::cerr << "seqtool: " << c.name << ": out of memory\n";
+      return seqtool::kExitFailure;
     } catch (const std::exception& e) {
       std::cerr << "seqtool: " << c.name << ": " << e.what() << "\n";
+      return seqtool::kExitFailure;
+    } catch (...) {
+      std::cerr << "seqtool: " << c.name << ": internal error\n";
       return seqtool::kExitFailure;
     }
   }
@@ -59,3 +83,5 @@ int main(int argc, char** argv) {
             << table.helpText();
   return seqtool::kExitUsage;
 }
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
@@ -278,6 +279,29 @@ TEST_F(SeqtoolTest, MistakesAreOneLineOfOurOwn) {
     EXPECT_EQ(r.out, "") << args;
   }
   EXPECT_EQ(seqtool("--version").out, "seqtool 0.1.0\n");
+}
+
+TEST_F(SeqtoolTest, InputsThatAreNoFilesAndOutputsThatCannotBeWrittenAreStatusOne) {
+  const std::string in = write("plain.seq", testing::makePlainImage({}));
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  { std::ofstream(path("huge.seq")) << ""; }
+  fs::resize_file(path("huge.seq"), 3u << 30);
+  const std::pair<std::string, std::string> cases[] = {
+      {"info " + dir_.string(), "it is a folder, not a file"},
+      {"info /dev/zero", "it is a device, not a file"},
+      {"unpack " + path("pipe") + " " + path("o.seq"), "it is a pipe, not a file"},
+      {"script decompile " + dir_.string(), "it is a folder"},
+      {"build /dev/zero " + path("o.seq"), "it is a device"},
+      {"info " + path("huge.seq"), "3221225472 bytes; the player loads only files of up to 65,535"},
+      {"unpack " + in + " /dev/full", "cannot write /dev/full: No space left on device"},
+      {"pack --method lzss " + in + " " + path("none/o.seq"), "there is no folder"},
+  };
+  for (const auto& [args, says] : cases) {
+    const ToolRun r = seqtool(args);
+    EXPECT_EQ(r.status, 1) << args << "\n" << r.err;
+    EXPECT_NE(r.err.find(says), std::string::npos) << args << "\n" << r.err;
+  }
+  EXPECT_FALSE(fs::exists(path("o.seq")));
 }
 
 TEST_F(SeqtoolTest, PairPackingSaysWhenItFallsBack) {
