@@ -292,7 +292,8 @@ TEST_F(SeqtoolTest, InputsThatAreNoFilesAndOutputsThatCannotBeWrittenAreStatusOn
       {"unpack " + path("pipe") + " " + path("o.seq"), "it is a pipe, not a file"},
       {"script decompile " + dir_.string(), "it is a folder"},
       {"build /dev/zero " + path("o.seq"), "it is a device"},
-      {"info " + path("huge.seq"), "3221225472 bytes; the player loads only files of up to 65,535"},
+      {"info " + path("huge.seq"), "it has 3,221,225,472 bytes"},
+      {"unpack " + path("huge.seq") + " " + path("o.seq"), "the player loads only files of up to 65,535"},
       {"unpack " + in + " /dev/full", "cannot write /dev/full: No space left on device"},
       {"pack --method lzss " + in + " " + path("none/o.seq"), "there is no folder"},
   };
