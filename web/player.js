@@ -306,17 +306,27 @@
     folderFiles = files;
     putFiles(files);
     band('');
-    const answer = module.ccall('web_choose_show', 'string', [], []).split(' ');
+    const [rule, ...words] =
+        module.ccall('web_choose_show', 'string', ['string'], [name]).split('\n');
+    const answer = rule.split(' ');
     target = {};
     if (answer[0] === 'script') target = {script: answer[1]};
     status(`${name}: ${files.length} files`);
+    if (answer[0] === 'choose' && answer.length === 1) {
+      // Nothing in the folder can be played.
+      state.phase = 'ended';
+      state.status = null;
+      $('card').hidden = true;
+      band(words.join('\n'));
+      return;
+    }
     if (answer[0] === 'choose') {
       state.phase = 'choose';
       const choices = answer.slice(1).map((file) => ({
         label: file,
         target: /\.SEQ$/i.test(file) ? {play: file} : {script: file},
       }));
-      card(name, 'This folder holds several shows: choose one.', null, choices);
+      card(name, words.join('\n'), null, choices);
       return;
     }
     if (deterministic) {

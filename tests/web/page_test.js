@@ -179,22 +179,31 @@ test('a dropped show folder plays by the show-folder rule', async () => {
   }
 });
 
+// A picked show whose file is damaged gets the player's message band, drawn as the native
+// player draws it; a folder with nothing to play says so in the page.
 test('a damaged file shows the player\'s message band', async () => {
   const dir = path.join(work, 'damaged');
   fs.mkdirSync(dir);
   // A sequence file grown past what the player loads (65,535 bytes), by damage.
   const bytes = Buffer.alloc(70000, 0x5a);
   bytes.write('SEQ', 0, 'latin1');
-  const damaged = {name: 'CRED.SEQ', bytes};
+  const damaged = {name: 'BIG.SEQ', bytes};
   fs.writeFileSync(path.join(dir, damaged.name), damaged.bytes);
-  const native = runNative('damaged', ['--dir', dir], 200);
+  const native = runNative('damaged', ['--dir', dir, '--play', 'BIG.SEQ'], 200);
   assert.notStrictEqual(native.stats.message, null, 'the native player shows a message');
   const page = await open('?headless=1&stop=10000');
   await waitFor(page, 'the demo show', (s) => s.phase !== 'loading');
   await drop(page, [damaged]);
-  const state = await waitFor(page, 'the message', (s) => s.phase === 'ended' && s.show === 'CRED.SEQ');
+  await waitFor(page, 'the list of shows', (s) => s.phase === 'choose');
+  await page.click('#card-choices button');
+  const state = await waitFor(page, 'the message', (s) => s.phase === 'ended' && s.show === 'BIG.SEQ');
   assert.strictEqual(state.message, native.stats.message);
   samePicture(await pageShows(page), native, 'the message band');
+
+  await drop(page, [{name: 'NOTES.TXT', bytes: Buffer.from('no show here\n')}]);
+  await waitFor(page, 'the folder\'s answer', (s) => s.show === 'NOTES.TXT' && s.phase === 'ended');
+  const band = await page.$eval('#band', (b) => (b.hidden ? '' : b.textContent));
+  assert.ok(band.includes('holds no show script and no sequence file'), band);
   await page.close();
 });
 
@@ -263,9 +272,9 @@ test('a hidden tab pauses the show, and a wait for a key keeps the page alive', 
   assert.ok(back.virtualMs - hidden < 500, `the show went on from ${hidden} ms, not later`);
 
   const bytes = Buffer.alloc(70000, 0x5a);
-  await drop(page, [{name: 'CRED.SEQ', bytes}]);
-  await waitFor(page, 'the start card', (s) => s.phase === 'card' && s.show === 'CRED.SEQ');
-  await page.keyboard.press('Space');
+  await drop(page, [{name: 'BIG.SEQ', bytes}]);
+  await waitFor(page, 'the list of shows', (s) => s.phase === 'choose' && s.show === 'BIG.SEQ');
+  await page.click('#card-choices button');
   await waitFor(page, 'the message band', (s) => s.phase === 'running' && s.message >= 0);
   const frames = await page.evaluate(() => new Promise((resolve) => {
     let count = 0;

@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,11 +14,11 @@
 
 #include "interaction/message_band.h"
 #include "platform/common/dos_file_system.h"
+#include "platform/common/show_folder.h"
 #include "platform/web/paced_host.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_options.h"
 #include "platform/web/page_output.h"
-#include "platform/web/show_choice.h"
 #include "platform/web/stepped_headless_host.h"
 #include "script/script_state.h"
 #include "startup/entry.h"
@@ -103,9 +104,10 @@ EMSCRIPTEN_KEEPALIVE int web_add_file(const char* name, const uint8_t* bytes, in
   return out ? 1 : 0;
 }
 
-// The show-folder rule on the files now in the folder: "builtin", "script NAME", or
-// "choose NAME NAME ..." (names hold no blanks in an 8.3 folder; others cannot be opened).
-EMSCRIPTEN_KEEPALIVE const char* web_choose_show() {
+// The show-folder rule on the files now in the folder, as one line: "builtin", "script NAME",
+// or "choose NAME NAME ..." (names the player can open hold no blanks); then, for a choice,
+// what the folder holds in words (`folder` names it), without the desktop's command lines.
+EMSCRIPTEN_KEEPALIVE const char* web_choose_show(const char* folder) {
   const ShowChoice choice = chooseShow(showFiles());
   std::string& text = pageRun().choice;
   switch (choice.kind) {
@@ -115,10 +117,19 @@ EMSCRIPTEN_KEEPALIVE const char* web_choose_show() {
     case ShowChoice::Kind::Script:
       text = "script " + choice.script;
       break;
-    case ShowChoice::Kind::Choose:
+    case ShowChoice::Kind::Choose: {
       text = "choose";
       for (const std::string& name : choice.choices) text += " " + name;
+      const std::string words = describeChoice(choice, folder);
+      std::size_t at = 0;
+      while (at < words.size()) {
+        const std::size_t end = std::min(words.find('\n', at), words.size());
+        const std::string line = words.substr(at, end - at);
+        if (!line.starts_with("  ")) text += "\n" + line;
+        at = end + 1;
+      }
       break;
+    }
   }
   return text.c_str();
 }
