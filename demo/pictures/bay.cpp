@@ -271,12 +271,12 @@ Piece burst(int kind, int cx, int cy) {
   Piece p{bay.crop(left, top, kBurstW, kBurstH), bay.crop(left, top, kBurstW, kBurstH), left, top};
   const int ox = cx - left, oy = cy - top;
   Random random(static_cast<uint32_t>(17 + kind * 5 + cx));
-  const int rays = kind == 0 ? 28 : kind == 1 ? 20 : 36;
+  const int rays = kind == 0 ? 32 : kind == 1 ? 24 : 40;
   for (int r = 0; r < rays; ++r) {
     const double a = 2 * 3.14159265 * r / rays + random.below(10) / 60.0;
-    const int len = kind == 2 ? 34 + random.below(18) : 44 + random.below(8);
+    const int len = kind == 2 ? 48 + random.below(24) : 62 + random.below(12);
     for (int i = 6; i < len; i += kind == 0 ? 3 : 2) {
-      const double droop = kind == 1 ? i * i / 70.0 : 0;  // the willow's sparks fall as they go
+      const double droop = kind == 1 ? i * i / 90.0 : 0;  // the willow's sparks fall as they go
       const int x = ox + static_cast<int>(i * std::cos(a)),
                 y = oy + static_cast<int>(i * std::sin(a) + droop);
       const uint8_t colour = i > len - 8 ? Glint : Sun;

@@ -35,7 +35,7 @@ Piece rain();
 Piece rainbow();
 Piece burst(int kind, int cx, int cy);  // kind 0 ring, 1 willow, 2 peony
 // Where each firework bursts, and its piece on whole bytes around it.
-inline constexpr int kBurstW = 160, kBurstH = 128;
+inline constexpr int kBurstW = 224, kBurstH = 176;
 
 Canvas moon();  // a crescent, waxing
 Canvas rocket();

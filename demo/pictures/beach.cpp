@@ -15,9 +15,9 @@ void paintBeach(Canvas& c, int x0, int y0, int w, int h, int shore, bool withSun
   const int skyH = (shore - y0) * 2 / 3;
   c.gradient(x0, y0, w, skyH, {SkyTop, SkyTop, SkyLow});
   if (withSun) {
-    c.fillCircle(x0 + w - 90, y0 + 60, 30, Yellow);
-    for (int k = 0; k < 3; ++k) {  // small clouds
-      const int cx = x0 + 80 + k * 170, cy = y0 + 50 + (k % 2) * 40;
+    c.fillCircle(x0 + 90, y0 + 60, 30, Yellow);
+    for (int k = 0; k < 3; ++k) {  // small clouds, clear of the kite's place on the right
+      const int cx = x0 + 190 + k * 130, cy = y0 + 46 + (k % 2) * 44;
       c.fillEllipse(cx, cy, 36, 10, Foam);
       c.fillEllipse(cx - 14, cy - 8, 16, 9, Foam);
       c.fillEllipse(cx + 12, cy - 6, 18, 8, Foam);
@@ -56,6 +56,56 @@ void umbrella(Canvas& c, int x, int ground) {
   for (int k = 0; k < 80; k += 10) c.fillRect(x - 70 + k, ground - 10, 4, 18, Foam);
 }
 
+// People on the sand, drawn small with a dark edge so that they stand out from it: skin is
+// the light sand colour, as the palette has no other to spare.
+void withEdge(Canvas& c, const Canvas& figure, int x, int y) {
+  Canvas edged = figure;
+  for (int j = 0; j < figure.height(); ++j)
+    for (int i = 0; i < figure.width(); ++i) {
+      if (figure.at(i, j) != kTransparent) continue;
+      const bool beside = figure.at(i - 1, j) != kTransparent || figure.at(i + 1, j) != kTransparent ||
+                          figure.at(i, j - 1) != kTransparent || figure.at(i, j + 1) != kTransparent;
+      if (beside && i > 0 && j > 0 && i + 1 < figure.width() && j + 1 < figure.height()) edged.set(i, j, Brown);
+    }
+  c.blit(edged, x, y);
+}
+
+void person(Canvas& c, int x, int ground, uint8_t shirt, uint8_t shorts, bool armsUp) {
+  Canvas f(28, 60, kTransparent);
+  const int b = 58;  // the figure's feet
+  f.fillRect(7, b - 16, 4, 16, Sand);  // legs
+  f.fillRect(13, b - 16, 4, 16, Sand);
+  f.fillRect(6, b - 24, 12, 9, shorts);
+  f.fillRect(5, b - 38, 14, 15, shirt);
+  if (armsUp) {
+    f.fillRect(1, b - 50, 4, 16, Sand);
+    f.fillRect(19, b - 50, 4, 16, Sand);
+  } else {
+    f.fillRect(2, b - 37, 3, 14, Sand);
+    f.fillRect(19, b - 37, 3, 14, Sand);
+  }
+  f.fillCircle(12, b - 44, 6, Sand);  // head and hair
+  f.fillRect(6, b - 51, 12, 4, Brown);
+  withEdge(c, f, x - 4, ground - b);
+}
+
+void nan(Canvas& c, int x, int ground) {
+  Canvas f(64, 56, kTransparent);
+  const int b = 54;
+  f.fillEllipse(18, b - 8, 16, 8, Blue);  // her skirt spread on the towel
+  f.fillRect(10, b - 28, 16, 20, Blue);
+  f.fillRect(24, b - 24, 12, 4, Sand);  // an arm, reaching to the basket
+  f.fillCircle(18, b - 34, 6, Sand);
+  f.fillRect(12, b - 42, 12, 4, Foam);  // white hair under a straw hat
+  f.fillEllipse(18, b - 42, 13, 3, Yellow);
+  f.fillRect(13, b - 48, 10, 6, Yellow);
+  f.fillRect(13, b - 44, 10, 2, Red);
+  f.fillRect(38, b - 16, 22, 14, Brown);  // the picnic basket
+  f.ring(49, b - 16, 9, 7, Brown);
+  f.fillRect(38, b - 12, 22, 2, Orange);
+  withEdge(c, f, x - 4, ground - b);
+}
+
 void bucket(Canvas& c, int x, int ground) {
   c.fillPolygon({{x, ground - 20}, {x + 20, ground - 20}, {x + 17, ground}, {x + 3, ground}}, Red);
   c.ring(x + 10, ground - 20, 11, 9, Ink);
@@ -84,7 +134,10 @@ Canvas sands() {
     }
   }
   umbrella(c, 150, 372);
+  nan(c, 86, 378);
   bucket(c, 236, 382);
+  person(c, 20, 392, Red, Blue, true);       // she throws the ball
+  person(c, 552, 414, Yellow, Green, false);  // he builds the castle beside him
   return c;
 }
 
@@ -167,7 +220,7 @@ Canvas dog(int stride) {
 }
 
 Canvas kite() {
-  Canvas c(64, 96, kTransparent);
+  Canvas c(kKiteW, 96, kTransparent);
   const Point top{40, 0}, right{60, 22}, bottom{40, 56}, left{20, 22};
   c.fillPolygon({top, right, {40, 22}}, Red);
   c.fillPolygon({right, bottom, {40, 22}}, Yellow);
@@ -175,7 +228,7 @@ Canvas kite() {
   c.fillPolygon({left, top, {40, 22}}, Yellow);
   c.line(40, 0, 40, 56, Ink);
   c.line(20, 22, 60, 22, Ink);
-  c.line(40, 56, 63, 95, Ink);  // the string, down to the right towards whoever holds it
+  c.line(40, 56, kKiteW - 1, 95, Ink);  // the string, down to the right to whoever holds it
   return c;
 }
 

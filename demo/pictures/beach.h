@@ -26,6 +26,9 @@ Canvas postcardWritten();
 
 Canvas ball(int turn);   // 0..3, a quarter turn each
 Canvas dog(int stride);  // 0, 1
+// The kite with its string running off down to the right, wide enough that the string leaves
+// the screen wherever the kite flies: whoever holds it stands beyond the right edge.
+inline constexpr int kKiteW = 136;
 Canvas kite();
 // The kite's tail in the wind, drawn as the kite's companion inside the kite's own picture
 // rectangle, below and to the left of the kite.

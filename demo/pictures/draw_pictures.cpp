@@ -61,8 +61,8 @@ void drawBay() {
   savePiece(demo::bay::rainbow(), "rainbow");
   const struct {
     int kind, x, y;
-  } bursts[] = {{0, 300, 96}, {2, 460, 80},  {1, 180, 72},
-                {0, 380, 64}, {2, 240, 104}, {1, 520, 100}};
+  } bursts[] = {{0, 300, 110}, {2, 470, 100}, {1, 180, 96},
+                {0, 380, 92},  {2, 250, 120}, {1, 440, 112}};
   int n = 1;
   for (const auto& b : bursts)
     savePiece(demo::bay::burst(b.kind, b.x, b.y), "burst" + std::to_string(n++));

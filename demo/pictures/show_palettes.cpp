@@ -88,6 +88,7 @@ PaletteBook showPalettes() {
   book.add("bay_night", kBayNight);
   book.add("bay_night_dim", with(kBayNight, bay::Star, 0x6c70a0));  // the stars between twinkles
   book.add("bay_predawn", kBayPredawn);
+  book.add("bay_morning_sparkle", with(kBayMorning, bay::Glint, 0x98c8f0));  // the glints between flashes
   book.add("bay_dawn", kBayDawn);
   book.add("bay_morning", kBayMorning);
   book.add("bay_storm", kBayStorm);
@@ -132,6 +133,9 @@ PaletteBook showPalettes() {
   book.addFade("bay_storm", "bay_afternoon", 8);
   book.addFade("bay_afternoon", "bay_sunset", 8);
   book.addFade("bay_sunset", "bay_dusk", 6);
+  book.addFade("bay_sunset", "black", 6);
+  book.add("bay_dusk_dim", with(kBayDusk, bay::Star, 0x3c3c64));
+  book.addFade("black", "bay_dusk", 6);
   book.addFade("bay_dusk", "black", 6);
   book.addFade("black", "harbour", 6);
   book.addFade("harbour", "black", 6);

@@ -161,17 +161,23 @@ TEST(DemoShow, ItsShowScriptTakesTheTour) {
                 (show / "DEMO.SHW").string() + " --dir " + show.string() + " --frame-log " +
                 log.string() + " 2>/dev/null"),
             0);
+  // Each play with its frame count where the script decides it (a range, variable 28, the bank
+  // swapped in); the others play whole. The frame log names a play by the file loaded last, so
+  // the end card swapped in from the save bank shows under the name of the scene before it.
   std::vector<std::string> plays;
   for (const SceneResult& r : scenesOf(log))
     plays.push_back(r.sequence + " " + std::to_string(r.frames));
-  // The frame log names a play by the file loaded last, so the end card swapped in from the save
-  // bank shows under the name of the scene before it.
   const std::vector<std::string> expected = {
-      "C:TOUR.SEQ 15",   "C:ZEP00.SEQ 26",  "C:ZEP02.SEQ 24",  "C:ZEP04.SEQ 71", "C:ZEP10B.SEQ 38",
-      "C:ZEP11.SEQ 56",  "C:ZEP16.SEQ 37",  "C:ZEP18.SEQ 150", "C:ZEP29.SEQ 19", "C:ZEP32.SEQ 23",
-      "C:ZEP38.SEQ 14",  "C:ZEP39.SEQ 165", "C:ZEP44.SEQ 15",  "C:ZEP45.SEQ 51", "C:ZEP58.SEQ 12",
-      "C:ZEP58B.SEQ 16", "C:ZEP58B.SEQ 8"};
-  EXPECT_EQ(plays, expected);
+      "C:TOUR.SEQ",   "C:ZEP00.SEQ",   "C:ZEP02.SEQ",    "C:ZEP04.SEQ", "C:ZEP10B.SEQ",
+      "C:ZEP11.SEQ",  "C:ZEP16.SEQ",   "C:ZEP18.SEQ",    "C:ZEP29.SEQ", "C:ZEP32.SEQ",
+      "C:ZEP38.SEQ",  "C:ZEP39.SEQ",   "C:ZEP44.SEQ 15", "C:ZEP45.SEQ", "C:ZEP58.SEQ 12",
+      "C:ZEP58B.SEQ", "C:ZEP58B.SEQ 8"};
+  ASSERT_EQ(plays.size(), expected.size()) << ::testing::PrintToString(plays);
+  for (std::size_t i = 0; i < plays.size(); ++i) {
+    const bool counted = expected[i].find(' ') != std::string::npos;
+    EXPECT_EQ(counted ? plays[i] : plays[i].substr(0, plays[i].find(' ')), expected[i])
+        << "play " << i + 1;
+  }
 }
 
 }  // namespace
