@@ -114,6 +114,21 @@ Canvas panorama() {
   c.fillPolygon(
       {{0, 262}, {60, 268}, {140, 286}, {210, 318}, {214, 322}, {140, 292}, {60, 274}, {0, 268}},
       GrassDark);
+  for (int x = 0; x < 300; ++x) {  // a dry-stone wall along the foot of the village
+    const int y = 398 + x * x / 3000;
+    if (c.at(x, y) != Grass && c.at(x, y) != GrassDark) continue;
+    c.fillRect(x, y, 1, 7, Rock);
+    if ((x + (x / 9) * 3) % 9 == 0) c.fillRect(x, y, 1, 7, Ink);
+    if (x % 9 == 4) c.set(x, y + 3, Ink);
+    c.set(x, y + 7, Ink);
+  }
+  for (int k = 0; k < 40; ++k) {  // flowers in the grass below it
+    const int x = 8 + random.below(270), y = 420 + random.below(56);
+    if (c.at(x, y) != GrassDark || c.at(x + 2, y + 1) != GrassDark) continue;
+    c.set(x, y, k % 3 ? Red : White);
+    c.set(x + 2, y + 1, k % 2 ? Sun : White);
+    c.set(x + 1, y + 2, Grass);
+  }
   c.thickLine(112, 380, 150, 384, 5, Rock);  // the lane down to the pier
   c.thickLine(150, 384, 200, 358, 5, Rock);
   tree(c, 30, 300, 12);
@@ -216,16 +231,35 @@ Canvas boat(int pitch) {
 Piece stormClouds() {
   const Canvas bay = panorama();
   Piece p{bay.crop(0, 0, 640, 96), bay.crop(0, 0, 640, 96), 0, 0};
+  Canvas& c = p.over;
+  static constexpr int kBayer[4][4] = {
+      {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  for (int y = 0; y < 56; ++y)  // the overcast deck
+    for (int x = 0; x < 640; ++x) {
+      const uint8_t under = p.clean.at(x, y);
+      if (under == SkyTop || under == SkyMid || under == SkyLow || under == Star)
+        c.set(x, y, kBayer[y & 3][x & 3] < y * 16 / 56 ? SkyLow : SkyMid);
+    }
   Random random(11);
-  for (int k = 0; k < 26; ++k) {  // heavy clouds, darker underneath
-    const int cx = random.below(680) - 20, cy = 20 + random.below(60), rx = 40 + random.below(50);
-    p.over.fillEllipse(cx, cy, rx, 16 + random.below(10), SkyMid);
-    p.over.fillEllipse(cx + 6, cy + 10, rx - 10, 8, SkyLow);
-    p.over.fillEllipse(cx - 8, cy - 6, rx / 2, 10, Sun);
-  }
-  for (int y = 0; y < 96; ++y)  // ragged lower edge into the sky below
+  // heaped clouds along its underside: light tops, dark bellies, in three rows from the back
+  for (int row = 0; row < 3; ++row)
+    for (int x = -20 + row * 17; x < 660; x += 34 + random.below(20)) {
+      const int r = 12 + random.below(12) + row * 2, cy = 40 + row * 14 + random.below(8);
+      for (int j = -r; j <= r; ++j)
+        for (int i = -r; i <= r; ++i) {
+          if (i * i + j * j > r * r) continue;
+          const int lit = (-i - j * 2) * 8 / r;  // lit from above left
+          uint8_t colour = lit > 6 ? Sun : lit > -2 ? SkyLow : lit > -9 ? SkyMid : SkyTop;
+          if (lit > 4 && lit <= 6 && kBayer[(cy + j) & 3][(x + i) & 3] < 8) colour = Sun;
+          const uint8_t under = p.clean.at(x + i, cy + j);  // behind the lighthouse, not over it
+          if (under == SkyTop || under == SkyMid || under == SkyLow || under == Star)
+            c.set(x + i, cy + j, colour);
+        }
+    }
+  for (int y = 70; y < 96; ++y)  // ragged lower edge into the sky below
     for (int x = 0; x < 640; ++x)
-      if (y > 84 && (x * 7 + y * 13) % 5 < y - 84) p.over.set(x, y, p.clean.at(x, y));
+      if (c.at(x, y) != p.clean.at(x, y) && kBayer[y & 3][x & 3] < (y - 70) / 2 + (y > 90 ? 8 : 0))
+        c.set(x, y, p.clean.at(x, y));
   return p;
 }
 

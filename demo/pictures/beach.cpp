@@ -63,16 +63,18 @@ void withEdge(Canvas& c, const Canvas& figure, int x, int y) {
   for (int j = 0; j < figure.height(); ++j)
     for (int i = 0; i < figure.width(); ++i) {
       if (figure.at(i, j) != kTransparent) continue;
-      const bool beside = figure.at(i - 1, j) != kTransparent || figure.at(i + 1, j) != kTransparent ||
-                          figure.at(i, j - 1) != kTransparent || figure.at(i, j + 1) != kTransparent;
-      if (beside && i > 0 && j > 0 && i + 1 < figure.width() && j + 1 < figure.height()) edged.set(i, j, Brown);
+      const bool beside =
+          figure.at(i - 1, j) != kTransparent || figure.at(i + 1, j) != kTransparent ||
+          figure.at(i, j - 1) != kTransparent || figure.at(i, j + 1) != kTransparent;
+      if (beside && i > 0 && j > 0 && i + 1 < figure.width() && j + 1 < figure.height())
+        edged.set(i, j, Brown);
     }
   c.blit(edged, x, y);
 }
 
 void person(Canvas& c, int x, int ground, uint8_t shirt, uint8_t shorts, bool armsUp) {
   Canvas f(28, 60, kTransparent);
-  const int b = 58;  // the figure's feet
+  const int b = 58;                    // the figure's feet
   f.fillRect(7, b - 16, 4, 16, Sand);  // legs
   f.fillRect(13, b - 16, 4, 16, Sand);
   f.fillRect(6, b - 24, 12, 9, shorts);
@@ -136,7 +138,7 @@ Canvas sands() {
   umbrella(c, 150, 372);
   nan(c, 86, 378);
   bucket(c, 236, 382);
-  person(c, 20, 392, Red, Blue, true);       // she throws the ball
+  person(c, 20, 392, Red, Blue, true);        // she throws the ball
   person(c, 552, 414, Yellow, Green, false);  // he builds the castle beside him
   return c;
 }

@@ -88,7 +88,8 @@ PaletteBook showPalettes() {
   book.add("bay_night", kBayNight);
   book.add("bay_night_dim", with(kBayNight, bay::Star, 0x6c70a0));  // the stars between twinkles
   book.add("bay_predawn", kBayPredawn);
-  book.add("bay_morning_sparkle", with(kBayMorning, bay::Glint, 0x98c8f0));  // the glints between flashes
+  book.add("bay_morning_sparkle",
+           with(kBayMorning, bay::Glint, 0x98c8f0));  // the glints between flashes
   book.add("bay_dawn", kBayDawn);
   book.add("bay_morning", kBayMorning);
   book.add("bay_storm", kBayStorm);
