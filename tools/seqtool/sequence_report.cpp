@@ -209,7 +209,7 @@ SequenceReport makeSequenceReport(const std::string& path, const LoadedSequence&
 
 void printText(const SequenceReport& r, std::ostream& out) {
   out << "file     " << r.path << " (" << r.fileSize << " bytes, " << r.unpackedSize
-      << " unpacked)\npacking  " << r.packing << "\n";
+      << " unpacked)\nkind     sequence\npacking  " << r.packing << "\n";
   auto valueText = [](const NamedValue& v) { return v.isText ? v.text : std::to_string(v.number); };
   if (!r.packingFields.empty()) {
     out << "packing fields as stored:";
@@ -279,7 +279,8 @@ void printJson(const SequenceReport& r, std::ostream& out) {
     j.endObject();
   };
   j.beginObject();
-  j.field("file", r.path).field("fileSize", r.fileSize).field("unpackedSize", r.unpackedSize);
+  j.field("file", r.path).field("kind", "sequence");
+  j.field("fileSize", r.fileSize).field("unpackedSize", r.unpackedSize);
   j.field("packing", r.packing);
   j.key("packingFields");
   values(r.packingFields);

@@ -326,6 +326,9 @@ TEST_F(SeqtoolTest, EachCommandKnowsASequenceFromAShowScriptAndAFolderFromAFile)
   EXPECT_NE(script.out.find("show script, 4 records"), std::string::npos) << script.out;
   EXPECT_NE(script.out.find("LOAD \"SCENE.SEQ\""), std::string::npos) << script.out;
 
+  const ToolRun asSequence = seqtool("info " + sequence);
+  EXPECT_NE(asSequence.out.find("kind     sequence"), std::string::npos) << asSequence.out;
+
   const ToolRun decompiled = seqtool("script decompile " + sequence);
   EXPECT_EQ(decompiled.status, 1);
   EXPECT_NE(decompiled.err.find("is a sequence file, not a show script"), std::string::npos)
