@@ -51,9 +51,9 @@ void BM_FullScreenDirectPicture(benchmark::State& state) {
   Projector& p = *bench.projector;
   for (auto _ : state) {
     p.header().setImageIndex(record);
-    readImageHeader(p);
-    drawDirectImage(p);
-    benchmark::DoNotOptimize(p.video.planeByte(3, 38399));
+    readImageHeader(p.header());
+    drawDirectImage(p.screen, p.header());
+    benchmark::DoNotOptimize(p.screen.video.planeByte(3, 38399));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -78,12 +78,12 @@ void BM_ShiftedObjectWithMask64(benchmark::State& state) {
   h.setShiftCode(0x53);
   for (auto _ : state) {
     h.setImageIndex(object);
-    readImageHeader(p);
+    readImageHeader(p.header());
     h.setDecodeTarget(h.objectArea());
-    decodeImagePlanes(p);
+    decodeImagePlanes(p.screen.buffer, p.header());
     h.setDecodeTarget(h.maskArea());
-    decodeMaskPlanes(p);
-    benchmark::DoNotOptimize(p.screenBuffer.plane(3)[h.maskArea()]);
+    decodeMaskPlanes(p.screen.buffer, p.header());
+    benchmark::DoNotOptimize(p.screen.buffer.plane(3)[h.maskArea()]);
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -4,6 +4,7 @@
 #include "display/image_decoding.h"
 #include "display/palette.h"
 #include "fuzz_support.h"
+#include "player/palette_frame.h"
 #include "sequence/image_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,15 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint16_t areas[] = {0x0000, 0x1E00, 0x3C00, 0x5A00, 0x7800, 0x9000};
   h.setDecodeTarget(areas[data[5] % 6]);
   h.setDecodeOutPtr(h.decodeTarget());
-  if (!readImageHeader(p)) return 0;
+  if (!readImageHeader(p.header())) return 0;
   if (h.directImage() == 1) {
-    drawDirectImage(p);
+    drawDirectImage(p.screen, p.header());
   } else {
-    decodeImagePlanes(p);
+    decodeImagePlanes(p.screen.buffer, p.header());
     h.setDecodeTarget(h.maskArea());
-    decodeMaskPlanes(p);
+    decodeMaskPlanes(p.screen.buffer, p.header());
   }
   if ((data[7] & 1) != 0) applyPaletteRecord(p, h.imageIndex());
-  if (!p.video.atRest()) __builtin_trap();
+  if (!p.screen.video.atRest()) __builtin_trap();
   return 0;
 }

@@ -24,7 +24,7 @@ Bytes shiftedPlane(Bytes plane, uint16_t widthBytes, int shift) {
 }
 
 bool areaHolds(Projector& p, uint16_t area, int plane, const Bytes& expected) {
-  const uint8_t* at = p.screenBuffer.plane(plane) + area;
+  const uint8_t* at = p.screen.buffer.plane(plane) + area;
   return std::equal(expected.begin(), expected.end(), at);
 }
 
@@ -39,16 +39,16 @@ void checkPlanar(const IndexedPicture& picture, const MaskPicture& mask, int shi
   fuzzing::placeInBank(p, file);
   SequenceHeader h = p.header();
   h.setImageIndex(record);
-  if (!readImageHeader(p)) __builtin_trap();
+  if (!readImageHeader(p.header())) __builtin_trap();
   h.setShiftCode(static_cast<uint8_t>(kNoShiftByte + shift));
   h.setDecodeTarget(h.objectArea());
-  decodeImagePlanes(p);
+  decodeImagePlanes(p.screen.buffer, p.header());
   for (int k = 0; k < 4; ++k)
     if (!areaHolds(p, h.objectArea(), k,
                    shiftedPlane(planeOf(picture, k), picture.widthBytes, shift)))
       __builtin_trap();
   h.setDecodeTarget(h.maskArea());
-  decodeMaskPlanes(p);
+  decodeMaskPlanes(p.screen.buffer, p.header());
   const Bytes maskPlane = shiftedPlane(planeOf(mask), mask.widthBytes, shift);
   for (int k = 0; k < 4; ++k)
     if (!areaHolds(p, h.maskArea(), k, maskPlane)) __builtin_trap();
@@ -66,16 +66,16 @@ void checkDirect(const IndexedPicture& picture) {
   fuzzing::placeInBank(p, file);
   SequenceHeader h = p.header();
   h.setImageIndex(record);
-  if (!readImageHeader(p)) __builtin_trap();
+  if (!readImageHeader(p.header())) __builtin_trap();
   h.setImageX(0);
   h.setImageY(0);
-  drawDirectImage(p);
-  if (!p.video.atRest()) __builtin_trap();
+  drawDirectImage(p.screen, p.header());
+  if (!p.screen.video.atRest()) __builtin_trap();
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.widthPixels(); ++x) {
       const uint8_t colour = picture.at(x, y);
       const uint8_t expected = colour == IndexedPicture::kKeepPixel ? 0 : colour;
-      if (p.video.pixel(x, y) != expected) __builtin_trap();
+      if (p.screen.video.pixel(x, y) != expected) __builtin_trap();
     }
 }
 

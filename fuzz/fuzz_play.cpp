@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const ExitRequest&) {
   } catch (const QuitRequest&) {
   }
-  if (!p.video.atRest()) __builtin_trap();
+  if (!p.screen.video.atRest()) __builtin_trap();
   return 0;
 }

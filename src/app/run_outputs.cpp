@@ -122,11 +122,11 @@ int RunOutputs::finish(Projector& p, int status, std::ostream& err) {
     written = commit(*audioOutput_, err) && written;
   }
   if (dump_) {
-    dump_->file.write(visibleIndices(p.video, p.displayKind));
+    dump_->file.write(visibleIndices(p.screen.video, p.screen.kind));
     written = commit(*dump_, err) && written;
   }
   if (screenshot_) {
-    const std::vector<uint8_t> png = screenshotPng(p.video, p.displayKind);
+    const std::vector<uint8_t> png = screenshotPng(p.screen.video, p.screen.kind);
     if (png.empty()) screenshot_->file.fail("the picture could not be made into a PNG");
     screenshot_->file.write(png);
     written = commit(*screenshot_, err) && written;

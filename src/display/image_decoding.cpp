@@ -7,7 +7,6 @@
 
 #include "display/registers.h"
 #include "sequence/image_record.h"
-#include "startup/projector.h"
 
 namespace projector {
 namespace {
@@ -173,8 +172,8 @@ class PageWriter {
   PageWriter(PlanarDisplay& video, uint32_t pageEnd)
       : video_(video), pageEnd_(pageEnd), direct_(video.atRest()) {}
 
-  void selectPlane(Projector& p, uint8_t plane) {
-    setWritePlanes(p, planeMaskOf(plane));
+  void selectPlane(uint8_t plane) {
+    setWritePlanes(video_, planeMaskOf(plane));
     plane_ = video_.planeBytes(plane);
   }
   void fill(uint32_t at, uint32_t count, uint8_t value) {
@@ -251,8 +250,7 @@ StreamStatus drawSpanPlane(Input& in, PageWriter& page, uint32_t at, uint32_t sp
 }
 
 // One explicitly coded row at `at`: skips and spans until the row's bytes are accounted for.
-StreamStatus drawCodedRow(Projector& p, Input& in, PageWriter& page, uint32_t at,
-                          uint32_t widthBytes) {
+StreamStatus drawCodedRow(Input& in, PageWriter& page, uint32_t at, uint32_t widthBytes) {
   uint32_t accounted = 0;
   while (accounted < widthBytes) {
     if (!in.has(1)) return StreamStatus::Stop;
@@ -264,7 +262,7 @@ StreamStatus drawCodedRow(Projector& p, Input& in, PageWriter& page, uint32_t at
       count = item;
       const uint32_t spanStart = at + accounted;
       for (uint8_t plane = 0; plane < kPlanes; ++plane) {
-        page.selectPlane(p, plane);
+        page.selectPlane(plane);
         if (drawSpanPlane(in, page, spanStart, count) == StreamStatus::Stop)
           return StreamStatus::Stop;
       }
@@ -277,8 +275,7 @@ StreamStatus drawCodedRow(Projector& p, Input& in, PageWriter& page, uint32_t at
 
 }  // namespace
 
-bool findImageRecord(Projector& p) {
-  SequenceHeader h = p.header();
+bool findImageRecord(SequenceHeader h) {
   const std::optional<uint16_t> record = findImageRecordOffset(h, h.imageIndex());
   if (!record) return false;
   h.setCurrentImageRecord(*record);
@@ -287,9 +284,8 @@ bool findImageRecord(Projector& p) {
   return true;
 }
 
-bool readImageHeader(Projector& p) {
-  if (!findImageRecord(p)) return false;
-  SequenceHeader h = p.header();
+bool readImageHeader(SequenceHeader h) {
+  if (!findImageRecord(h)) return false;
   const Bank& bank = h.bank();
   const uint16_t record = h.currentImageRecord();
   h.setMaskImageIndex(bank.word(record + image_record::kMaskIndex));
@@ -300,17 +296,15 @@ bool readImageHeader(Projector& p) {
   return true;
 }
 
-void decodePlaneRows(Projector& p, int plane, uint32_t inputEnd) {
-  SequenceHeader h = p.header();
+void decodePlaneRows(ScreenBuffer& buffer, SequenceHeader h, int plane, uint32_t inputEnd) {
   Input in(h.bank(), h.decodeInPtr(), inputEnd);
-  const DecodedPlane decoded = decodeRows(in, p.screenBuffer.plane(plane), h.decodeOutPtr(),
+  const DecodedPlane decoded = decodeRows(in, buffer.plane(plane), h.decodeOutPtr(),
                                           h.imageWidthBytes(), h.imageHeight(), shiftOf(h));
   h.setDecodeOutPtr(static_cast<uint16_t>(decoded.outputEnd));
   h.setDecodeInPtr(static_cast<uint16_t>(decoded.inputEnd));
 }
 
-void decodeImagePlanes(Projector& p) {
-  SequenceHeader h = p.header();
+void decodeImagePlanes(ScreenBuffer& buffer, SequenceHeader h) {
   const Bank& bank = h.bank();
   const uint16_t record = h.currentImageRecord();
   const uint32_t end = recordEnd(bank, record);
@@ -322,16 +316,15 @@ void decodeImagePlanes(Projector& p) {
       return;
     h.setDecodeOutPtr(h.decodeTarget());
     h.setDecodeInPtr(static_cast<uint16_t>(chunk + image_record::kPlaneChunkHeader));
-    decodePlaneRows(p, plane, end);
+    decodePlaneRows(buffer, h, plane, end);
     if (plane < kLastPlane) h.setImagePlanePtr(static_cast<uint16_t>(chunk + bank.word(chunk)));
   }
 }
 
-void decodeMaskPlanes(Projector& p) {
-  SequenceHeader h = p.header();
+void decodeMaskPlanes(ScreenBuffer& buffer, SequenceHeader h) {
   const uint16_t objectIndex = h.imageIndex();
   h.setImageIndex(h.maskImageIndex());
-  if (findImageRecord(p)) {
+  if (findImageRecord(h)) {
     const Bank& bank = h.bank();
     const uint16_t record = h.currentImageRecord();
     const uint32_t chunk = record + image_record::kData;
@@ -341,14 +334,13 @@ void decodeMaskPlanes(Projector& p) {
       const uint32_t target = h.decodeTarget();
       Input in(bank, chunk + image_record::kPlaneChunkHeader, end);
       h.setPlaneCounter(0);
-      const DecodedPlane decoded = decodeRows(in, p.screenBuffer.plane(0), target,
-                                              h.imageWidthBytes(), h.imageHeight(), shiftOf(h));
+      const DecodedPlane decoded =
+          decodeRows(in, buffer.plane(0), target, h.imageWidthBytes(), h.imageHeight(), shiftOf(h));
       const uint32_t written = decoded.outputEnd > target
                                    ? ScreenBuffer::fitting(target, decoded.outputEnd - target)
                                    : 0;
       for (int plane = 1; plane < kPlanes && written > 0; ++plane)
-        std::memcpy(p.screenBuffer.plane(plane) + target, p.screenBuffer.plane(0) + target,
-                    written);
+        std::memcpy(buffer.plane(plane) + target, buffer.plane(0) + target, written);
       h.setPlaneCounter(kLastPlane);
       h.setDecodeOutPtr(static_cast<uint16_t>(decoded.outputEnd));
       h.setDecodeInPtr(static_cast<uint16_t>(decoded.inputEnd));
@@ -408,8 +400,7 @@ void shiftRowBits(std::span<uint8_t> row, int n) {
   }
 }
 
-void drawDirectImage(Projector& p) {
-  SequenceHeader h = p.header();
+void drawDirectImage(Screen& screen, SequenceHeader h) {
   const Bank& bank = h.bank();
   const uint16_t record = h.currentImageRecord();
   const uint32_t widthBytes = bank.byte(record + image_record::kWidthBytes);
@@ -420,7 +411,7 @@ void drawDirectImage(Projector& p) {
   }
   const auto firstRow =
       static_cast<uint16_t>(h.imageY() * kBytesPerRow + h.imageX() / kPixelsPerByte);
-  PageWriter page(p.video, static_cast<uint32_t>(kBytesPerRow) * visibleRows(p.displayKind));
+  PageWriter page(screen.video, static_cast<uint32_t>(kBytesPerRow) * screen.pageRows());
   Input in(bank, record + image_record::kData, recordEnd(bank, record));
 
   std::optional<uint32_t> last;      // stream position of the most recent coded row
@@ -431,7 +422,7 @@ void drawDirectImage(Projector& p) {
   auto redraw = [&](uint32_t from) {
     const uint32_t resume = in.position();
     in.seek(from);
-    const StreamStatus status = drawCodedRow(p, in, page, at, widthBytes);
+    const StreamStatus status = drawCodedRow(in, page, at, widthBytes);
     in.seek(resume);
     return status;
   };
@@ -466,11 +457,11 @@ void drawDirectImage(Projector& p) {
     last = rowStart;
     h.setDirectPreviousRowPointer(static_cast<uint16_t>(previous.value_or(0)));
     h.setDirectRowPointer(static_cast<uint16_t>(rowStart));
-    if (drawCodedRow(p, in, page, at, widthBytes) == StreamStatus::Stop) break;
+    if (drawCodedRow(in, page, at, widthBytes) == StreamStatus::Stop) break;
     drawing = nextRow();
   }
   h.setDirectRowsLeft(rowsLeft);
-  setWritePlanes(p, kAllPlanes);
+  setWritePlanes(screen.video, kAllPlanes);
   h.setNewRectValid(0);
   h.setNextFrameKind(0);
 }

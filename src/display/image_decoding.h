@@ -6,21 +6,22 @@
 #include <cstdint>
 #include <span>
 
+#include "display/screen.h"
+#include "sequence/sequence_header.h"
+
 namespace projector {
 
-struct Projector;
-
 // Finds record imageIndex; sets currentImageRecord and directImage. False when there is none.
-bool findImageRecord(Projector& p);
+bool findImageRecord(SequenceHeader h);
 // findImageRecord, then the record's mask index, width, height, plane size and first chunk.
-bool readImageHeader(Projector& p);
-void decodeImagePlanes(Projector& p);
-void decodeMaskPlanes(Projector& p);
+bool readImageHeader(SequenceHeader h);
+void decodeImagePlanes(ScreenBuffer& buffer, SequenceHeader h);
+void decodeMaskPlanes(ScreenBuffer& buffer, SequenceHeader h);
 // Decodes one plane's row codes from decodeInPtr into `plane` of the ScreenBuffer from
 // decodeOutPtr, stopping at `inputEnd` (exclusive) of the bank.
-void decodePlaneRows(Projector& p, int plane, uint32_t inputEnd);
+void decodePlaneRows(ScreenBuffer& buffer, SequenceHeader h, int plane, uint32_t inputEnd);
 // Shifts one row of bytes by n bits: n > 0 to the right, n < 0 to the left.
 void shiftRowBits(std::span<uint8_t> row, int n);
-void drawDirectImage(Projector& p);
+void drawDirectImage(Screen& screen, SequenceHeader h);
 
 }  // namespace projector

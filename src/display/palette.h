@@ -4,10 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "display/screen.h"
 
 namespace projector {
-
-struct Projector;
 
 inline constexpr int kPaletteColours = 16;
 
@@ -31,12 +32,13 @@ inline constexpr std::array<uint8_t, 3 * kPaletteColours> kVgaStartPalette = {
     46, 63, 0, 0,  63, 0,  0,  48, 46, 0,  36, 63, 0,  24, 63, 0,  0,  63, 29, 0,  44, 31, 0,  31};
 
 // Loaded once at set-up for the display kind: DAC colours on VGA, registers and border on EGA.
-void setStartPalette(Projector& p);
-// Applies the palette carried by image record `recordIndex` (frame kind 6), on the DAC path
-// when the header's paletteIsDac is 1, then waits as the frame's delay says. A record that
-// does not exist or does not lie inside the loaded bytes changes nothing.
-void applyPaletteRecord(Projector& p, uint16_t recordIndex);
+void setStartPalette(Screen& screen);
+// Applies the 70 data bytes of a palette record: on the DAC path the whole record becomes the
+// palette shadow and its 16 colours go to the DAC; otherwise its registers and border are
+// kept and the registers set.
+void applyPalette(Screen& screen, std::span<const uint8_t, PaletteShadows::kRecordBytes> record,
+                  bool dac);
 // DAC entries first..first+count-1 from R, G, B triples.
-void writeDacEntries(Projector& p, uint8_t first, uint8_t count, const uint8_t* triples);
+void writeDacEntries(PlanarDisplay& video, uint8_t first, uint8_t count, const uint8_t* triples);
 
 }  // namespace projector

@@ -3,11 +3,9 @@
 
 #include <cstdint>
 
-#include "display/planar_display.h"
+#include "display/screen.h"
 
 namespace projector {
-
-struct Projector;
 
 struct PixelAddress {
   uint16_t rowOffset;   // y * kBytesPerRow
@@ -31,6 +29,6 @@ inline uint16_t previousRow(uint16_t rowOffset) {
 
 // Sets pixel (x, y) of the visible page to a colour index, leaving the byte's other pixels.
 // A pixel outside the visible page is not drawn.
-void plotPixel(Projector& p, uint16_t x, uint16_t y, uint8_t colour);
+void plotPixel(Screen& screen, uint16_t x, uint16_t y, uint8_t colour);
 
 }  // namespace projector

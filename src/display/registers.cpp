@@ -1,45 +1,41 @@
 #include "display/registers.h"
 
-#include "startup/projector.h"
+#include "host/display_host.h"
 
 namespace projector {
 
-void setWritePlanes(Projector& p, uint8_t mask) {
-  p.video.setMapMask(mask);
+void setWritePlanes(PlanarDisplay& video, uint8_t mask) {
+  video.setMapMask(mask);
 }
-void selectReadPlane(Projector& p, uint8_t plane) {
-  p.video.setReadMap(plane);
+void selectReadPlane(PlanarDisplay& video, uint8_t plane) {
+  video.setReadMap(plane);
 }
-void setBitMask(Projector& p, uint8_t mask) {
-  p.video.setBitMask(mask);
+void setBitMask(PlanarDisplay& video, uint8_t mask) {
+  video.setBitMask(mask);
 }
-void setXorFunction(Projector& p) {
-  p.video.setDataRotate(0x18);
+void setXorFunction(PlanarDisplay& video) {
+  video.setDataRotate(0x18);
 }
-void setReplaceFunction(Projector& p) {
-  p.video.setDataRotate(0x00);
-}
-
-void enterLatchedCopy(Projector& p, uint16_t offset) {
-  p.video.setMode(1);
-  p.video.setMapMask(PlanarDisplay::kAllPlanes);
-  (void)p.video.read(offset);
+void setReplaceFunction(PlanarDisplay& video) {
+  video.setDataRotate(0x00);
 }
 
-void leaveLatchedCopy(Projector& p, uint16_t offset) {
-  p.video.setMode(0);
-  p.video.setMapMask(PlanarDisplay::kAllPlanes);
-  (void)p.video.read(offset);
-  p.video.setBitMask(0xFF);
+void enterLatchedCopy(PlanarDisplay& video, uint16_t offset) {
+  video.setMode(1);
+  video.setMapMask(PlanarDisplay::kAllPlanes);
+  (void)video.read(offset);
 }
 
-void waitForRetraceStart(Projector& p) {
-  p.host.display->waitForRetrace();
+void leaveLatchedCopy(PlanarDisplay& video, uint16_t offset) {
+  video.setMode(0);
+  video.setMapMask(PlanarDisplay::kAllPlanes);
+  (void)video.read(offset);
+  video.setBitMask(0xFF);
 }
 
-void setVideoMode(Projector& p, uint8_t mode) {
-  if (mode == 0x12 || mode == 0x10) p.video.reset();
-  p.host.display->setVideoMode(mode);
+void setVideoMode(PlanarDisplay& video, DisplayHost& display, uint8_t mode) {
+  if (mode == 0x12 || mode == 0x10) video.reset();
+  display.setVideoMode(mode);
 }
 
 }  // namespace projector

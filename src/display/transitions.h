@@ -1,26 +1,37 @@
 #pragma once
-// The pattern dissolve and the zoom box.
+// The drawing of the two effects: one step of the pattern dissolve, and the brackets of the
+// zoom box, inverted on the page. How many steps they take and how they are paced is the
+// player's.
 
+#include <array>
 #include <cstdint>
 
+#include "display/screen.h"
 #include "display/zoom_box_geometry.h"
 
 namespace projector {
 
-struct Projector;
+inline constexpr uint16_t kDissolvePatternBytes = 4;  // one byte per row, rows repeat every four
+using DissolvePattern = std::array<uint8_t, kDissolvePatternBytes>;
 
-void dissolve(Projector& p, uint16_t patternTableOffset, uint16_t steps);
+// One step: the pattern's bits take the new picture's pixels (at newPicture), the others keep
+// the old ones (at objectArea), over `bytes` bytes of rows of widthBytes. Both rectangles must
+// lie inside a plane; whatever lies outside is left.
+void blendDissolveStep(ScreenBuffer& buffer, uint16_t objectArea, uint16_t newPicture,
+                       uint16_t widthBytes, uint16_t bytes, const DissolvePattern& pattern);
 
-enum class ZoomDecision { Read, Skip };
-// For a kind-0 entry at currentFrame: read it as a clip window, or skip it (possibly after
-// running the zoom box on it and the two entries that follow). Sets nextFrameKind on skip.
-ZoomDecision checkZoomBox(Projector& p);
-// The effect on entries e, e+1, e+2 (e = currentFrame).
-void zoomBox(Projector& p);
+// The bracket paths of a zoom from one rectangle to another.
+struct ZoomPaths {
+  std::array<ZoomPath, kBracketPoints> x;
+  std::array<ZoomPath, kBracketPoints> y;
+};
+ZoomPaths zoomPaths(const ClipWindow& from, const ClipWindow& to);
+// Inverts the brackets of step `step` under the XOR function.
+void drawBracketSet(Screen& screen, const ZoomPaths& paths, int step);
 // Inverts one bracket segment from a to b (a vertical one when their x are equal), leaving out
 // what lies off the visible page.
-void invertBracketSegment(Projector& p, BracketPoint a, BracketPoint b);
+void invertBracketSegment(Screen& screen, BracketPoint a, BracketPoint b);
 // Inverts pixel (x, y) of the visible page under the XOR function; outside the page: nothing.
-void invertPixel(Projector& p, int x, int y);
+void invertPixel(Screen& screen, int x, int y);
 
 }  // namespace projector

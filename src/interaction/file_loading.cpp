@@ -152,7 +152,7 @@ void loadScriptFile(Projector& p) {
 }
 
 void criticalError(Projector& p, uint8_t deviceCode) {
-  alarm(p);
+  alarm(p.host.tone, *p.host.clock);
   if (deviceCode == device_error::kWriteProtected || deviceCode == device_error::kDriveNotReady)
     reportError(p, deviceCode);
   reportError(p, static_cast<uint16_t>(own_message::kDeviceFailure + deviceCode));

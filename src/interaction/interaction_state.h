@@ -32,19 +32,6 @@ struct MessageTable {
   std::array<std::string, kCount> texts;
 };
 
-// The message band's save area: per band row, planes 0..3, 40 bytes each.
-struct BandSave {
-  static constexpr std::size_t kBytesPerPlaneRow = 40;
-  static constexpr std::size_t kMaxRows = 19;
-  std::array<uint8_t, kBytesPerPlaneRow * 4 * kMaxRows> bytes{};
-};
-
-// The text position of the display's character output (row and column of 8-pixel cells).
-struct TextCursor {
-  uint8_t row = 0;
-  uint8_t column = 0;
-};
-
 // Pending scan codes, oldest first, ended by 0xFF; at most 120.
 class KeyQueue {
  public:

@@ -21,19 +21,19 @@ constexpr uint8_t kAllPlanes = 0x0F;
 
 // The band rows as far as they lie on the screen and in the save area.
 uint16_t bandRows(const Projector& p) {
-  const auto screenRows = static_cast<uint16_t>(visibleRows(p.displayKind));
-  uint16_t rows = p.messageBandHeight;
+  const auto screenRows = static_cast<uint16_t>(visibleRows(p.screen.kind));
+  uint16_t rows = p.screen.messageBandHeight;
   if (rows > BandSave::kMaxRows) rows = static_cast<uint16_t>(BandSave::kMaxRows);
-  if (p.messageBandTop >= screenRows) return 0;
-  if (rows > screenRows - p.messageBandTop)
-    rows = static_cast<uint16_t>(screenRows - p.messageBandTop);
+  if (p.screen.messageBandTop >= screenRows) return 0;
+  if (rows > screenRows - p.screen.messageBandTop)
+    rows = static_cast<uint16_t>(screenRows - p.screen.messageBandTop);
   return rows;
 }
 
 void useBandGeometry(Projector& p) {
-  const BandGeometry band = bandGeometry(p.displayKind);
-  p.messageBandTop = band.top;
-  p.messageBandHeight = band.height;
+  const BandGeometry band = bandGeometry(p.screen.kind);
+  p.screen.messageBandTop = band.top;
+  p.screen.messageBandHeight = band.height;
 }
 
 uint16_t rowOffset(uint16_t y) {
@@ -46,9 +46,9 @@ template <typename Visit>
 void forEachBandPlaneRow(Projector& p, Visit visit) {
   useBandGeometry(p);
   const uint16_t rows = bandRows(p);
-  std::span<uint8_t> saved(p.bandSave.bytes);
+  std::span<uint8_t> saved(p.screen.bandSave.bytes);
   for (uint16_t row = 0; row < rows; ++row) {
-    const uint16_t start = rowOffset(static_cast<uint16_t>(p.messageBandTop + row));
+    const uint16_t start = rowOffset(static_cast<uint16_t>(p.screen.messageBandTop + row));
     for (uint8_t plane = 0; plane < kPlanes; ++plane) {
       visit(plane, start, saved.first(kBandBytes));
       saved = saved.subspan(kBandBytes);
@@ -57,12 +57,13 @@ void forEachBandPlaneRow(Projector& p, Visit visit) {
 }
 
 void drawFrame(Projector& p) {
-  const uint16_t top = p.messageBandTop;
-  const auto bottom = static_cast<uint16_t>(top + p.messageBandHeight - 1);
-  for (uint16_t x = 0; x <= kFrameRight; ++x) plotPixel(p, x, top, kTextColour);
-  for (uint16_t y = top; y <= bottom; ++y) plotPixel(p, kFrameRight, y, kTextColour);
-  for (uint16_t x = kFrameRight + 1; x-- > 0;) plotPixel(p, x, bottom, kTextColour);
-  for (auto y = static_cast<uint16_t>(bottom + 1); y-- > top;) plotPixel(p, 0, y, kTextColour);
+  const uint16_t top = p.screen.messageBandTop;
+  const auto bottom = static_cast<uint16_t>(top + p.screen.messageBandHeight - 1);
+  for (uint16_t x = 0; x <= kFrameRight; ++x) plotPixel(p.screen, x, top, kTextColour);
+  for (uint16_t y = top; y <= bottom; ++y) plotPixel(p.screen, kFrameRight, y, kTextColour);
+  for (uint16_t x = kFrameRight + 1; x-- > 0;) plotPixel(p.screen, x, bottom, kTextColour);
+  for (auto y = static_cast<uint16_t>(bottom + 1); y-- > top;)
+    plotPixel(p.screen, 0, y, kTextColour);
 }
 
 // Column at which a text of n characters starts so that it centres on column 20, the middle
@@ -85,11 +86,6 @@ std::string shownText(std::string_view text) {
   return shown;
 }
 
-BandGeometry bandGeometry(DisplayKind kind) {
-  if (kind == DisplayKind::Vga) return {191, 19, 16};
-  return {167, 16, 14};
-}
-
 std::string messageText(Projector& p, uint16_t number) {
   if (number >= MessageTable::kCount) return ownMessageText(number);
   std::string& text = p.messages.texts[number];
@@ -109,12 +105,12 @@ void reportError(Projector& p, uint16_t number) {
 void showMessage(Projector& p, uint16_t number) {
   p.stats.message = number;
   useBandGeometry(p);
-  const TextCursor remembered = p.cursor;
+  const TextCursor remembered = p.screen.cursor;
   saveBand(p);
   clearBand(p);
   drawFrame(p);
   const std::string text = messageText(p, number);
-  p.cursor = {kMessageTextRow, centredColumn(text.size())};
+  p.screen.cursor = {kMessageTextRow, centredColumn(text.size())};
   writeText(p, text);
   p.stats.messageText = shownText(text);
   p.host.machine->note(p.stats.messageText);
@@ -122,35 +118,36 @@ void showMessage(Projector& p, uint16_t number) {
   const KeyPress key = p.host.keyboard->readKey();
   if (!p.messageReturns || key.scan == scan::kEscape) exitProjector(p);
   restoreBand(p);
-  p.cursor = remembered;
+  p.screen.cursor = remembered;
 }
 
 void saveBand(Projector& p) {
   forEachBandPlaneRow(p, [&p](uint8_t plane, uint16_t start, std::span<uint8_t> saved) {
-    selectReadPlane(p, plane);
+    selectReadPlane(p.screen.video, plane);
     for (uint16_t i = 0; i < kBandBytes; ++i)
-      saved[i] = p.video.read(static_cast<uint16_t>(start + i));
+      saved[i] = p.screen.video.read(static_cast<uint16_t>(start + i));
   });
-  selectReadPlane(p, 0);
+  selectReadPlane(p.screen.video, 0);
 }
 
 void clearBand(Projector& p) {
   useBandGeometry(p);
   const uint16_t rows = bandRows(p);
-  setWritePlanes(p, kAllPlanes);
+  setWritePlanes(p.screen.video, kAllPlanes);
   for (uint16_t row = 0; row < rows; ++row) {
-    const uint16_t start = rowOffset(static_cast<uint16_t>(p.messageBandTop + row));
-    for (uint16_t i = 0; i < kBandBytes; ++i) p.video.write(static_cast<uint16_t>(start + i), 0x00);
+    const uint16_t start = rowOffset(static_cast<uint16_t>(p.screen.messageBandTop + row));
+    for (uint16_t i = 0; i < kBandBytes; ++i)
+      p.screen.video.write(static_cast<uint16_t>(start + i), 0x00);
   }
 }
 
 void restoreBand(Projector& p) {
   forEachBandPlaneRow(p, [&p](uint8_t plane, uint16_t start, std::span<uint8_t> saved) {
-    setWritePlanes(p, planeMaskOf(plane));
+    setWritePlanes(p.screen.video, planeMaskOf(plane));
     for (uint16_t i = 0; i < kBandBytes; ++i)
-      p.video.write(static_cast<uint16_t>(start + i), saved[i]);
+      p.screen.video.write(static_cast<uint16_t>(start + i), saved[i]);
   });
-  setWritePlanes(p, kAllPlanes);
+  setWritePlanes(p.screen.video, kAllPlanes);
 }
 
 void writeText(Projector& p, std::string_view text) {
@@ -162,23 +159,24 @@ void writeText(Projector& p, std::string_view text) {
 }
 
 void writeCharacter(Projector& p, uint8_t character) {
-  const BandGeometry band = bandGeometry(p.displayKind);
-  const std::span<const uint8_t> glyph = glyphRows(p.displayKind, character);
-  const auto screenRows = static_cast<uint32_t>(visibleRows(p.displayKind));
-  const uint32_t top = static_cast<uint32_t>(p.cursor.row) * band.cellRows;
-  if (p.cursor.column < kBytesPerRow) {
+  const BandGeometry band = bandGeometry(p.screen.kind);
+  const std::span<const uint8_t> glyph = glyphRows(p.screen.kind, character);
+  const auto screenRows = static_cast<uint32_t>(visibleRows(p.screen.kind));
+  const uint32_t top = static_cast<uint32_t>(p.screen.cursor.row) * band.cellRows;
+  if (p.screen.cursor.column < kBytesPerRow) {
     for (uint32_t r = 0; r < band.cellRows && top + r < screenRows; ++r) {
-      const auto offset = static_cast<uint16_t>((top + r) * kBytesPerRow + p.cursor.column);
+      const auto offset = static_cast<uint16_t>((top + r) * kBytesPerRow + p.screen.cursor.column);
       // Foreground planes take the glyph, the others are cleared: colour 1 on 0.
-      setWritePlanes(p, kTextColour);
-      p.video.write(offset, glyph[r]);
-      setWritePlanes(p, static_cast<uint8_t>(~kTextColour & kAllPlanes));
-      p.video.write(offset, 0x00);
+      setWritePlanes(p.screen.video, kTextColour);
+      p.screen.video.write(offset, glyph[r]);
+      setWritePlanes(p.screen.video, static_cast<uint8_t>(~kTextColour & kAllPlanes));
+      p.screen.video.write(offset, 0x00);
     }
-    setWritePlanes(p, kAllPlanes);
+    setWritePlanes(p.screen.video, kAllPlanes);
   }
   // Nothing wraps: past the last column the cursor stays where it is.
-  if (p.cursor.column < 0xFF) p.cursor.column = static_cast<uint8_t>(p.cursor.column + 1);
+  if (p.screen.cursor.column < 0xFF)
+    p.screen.cursor.column = static_cast<uint8_t>(p.screen.cursor.column + 1);
 }
 
 }  // namespace projector

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/planar_display.h"
+#include "display/screen.h"
 
 namespace projector {
 
@@ -44,14 +44,6 @@ inline constexpr uint16_t kDeviceFailure = 0x200;
 
 inline constexpr uint8_t kMessageTextRow = 12;
 inline constexpr uint8_t kTextColour = 1;
-
-struct BandGeometry {
-  uint16_t top;      // first pixel row of the band
-  uint16_t height;   // rows of the band
-  uint8_t cellRows;  // pixel rows of one character cell
-};
-// The band covers text row 12 and one pixel row above it and below it (two on VGA).
-BandGeometry bandGeometry(DisplayKind kind);
 
 // Shows the message, waits for a key and ends the program. Does not return.
 [[noreturn]] void reportError(Projector& p, uint16_t number);

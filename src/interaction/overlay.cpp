@@ -19,7 +19,7 @@ constexpr uint16_t kDecimalBase = 10;
 void showSequenceOverlay(Projector& p) {
   saveBand(p);
   clearBand(p);
-  p.cursor = TextCursor{kOverlayRow, kNameColumn};
+  p.screen.cursor = TextCursor{kOverlayRow, kNameColumn};
   writeText(p, p.fileName.text(FileNameBuffer::kStem));
   (void)writeNumber(p, p.header().currentFrame(), kOverlayRow, kFrameColumn);
   // The key that closes the overlay stays waiting for whoever reads keys next.
@@ -37,7 +37,7 @@ uint8_t writeNumber(Projector& p, uint16_t value, uint8_t row, uint8_t column) {
     ++count;
   } while (value != 0);
   for (std::size_t i = kNumberTextLength - count; i < kNumberTextLength; ++i) {
-    p.cursor = TextCursor{row, column};
+    p.screen.cursor = TextCursor{row, column};
     writeCharacter(p, digits[i]);
     column = static_cast<uint8_t>(column + 1);
   }

@@ -5,16 +5,17 @@
 
 #include "display/drawing.h"
 #include "display/image_decoding.h"
-#include "display/palette.h"
-#include "display/transitions.h"
 #include "interaction/key_check.h"
+#include "player/effects.h"
+#include "player/frame_sound.h"
+#include "player/moving_object.h"
+#include "player/palette_frame.h"
 #include "player/pauses.h"
 #include "script/sequence_variables.h"
 #include "sequence/clip_window_entry.h"
 #include "sequence/frame_entry.h"
 #include "sequence/frame_kind_names.h"
 #include "sequence/image_record.h"
-#include "sound/speaker.h"
 #include "startup/projector.h"
 #include "timing/pacer.h"
 
@@ -56,7 +57,7 @@ uint8_t nextKindAfter(const SequenceHeader& h, uint16_t n) {
 // Moves a picture by offsetX and offsetY, keeping it on the screen.
 void applyDisplacement(Projector& p) {
   SequenceHeader h = p.header();
-  if (findImageRecord(p)) {
+  if (findImageRecord(h)) {
     const uint32_t record = h.currentImageRecord();
     h.setImageWidthBytes(h.bank().byte(record + image_record::kWidthBytes));
     h.setImageHeight(h.bank().byte(record + image_record::kHeight));
@@ -146,8 +147,9 @@ bool parseEntry(Projector& p) {
 // Puts the moving object's saved background, the picture it was drawn over, back on the page.
 void presentShownBackground(Projector& p) {
   SequenceHeader h = p.header();
-  presentStaged(p, stageArea(p, h.savedBackgroundArea(), h.shownRectLeft(), h.shownRectTop(),
-                             h.shownRectWidthBytes(), h.shownRectHeight()));
+  presentUnlessDisabled(p.screen, h,
+                        stageArea(p.screen, h.savedBackgroundArea(), h.shownRectLeft(),
+                                  h.shownRectTop(), h.shownRectWidthBytes(), h.shownRectHeight()));
 }
 
 struct PictureStep {
@@ -165,31 +167,31 @@ PictureResult drawPicture(Projector& p, uint16_t target, PictureStep step) {
   PictureResult result;
   h.setDecodeTarget(target);
   h.setDecodeOutPtr(target);
-  if (!readImageHeader(p)) return result;
+  if (!readImageHeader(h)) return result;
   if (h.directImage() == 1) {
-    drawDirectImage(p);
+    drawDirectImage(p.screen, h);
     return result;
   }
   if (!placeObject(p)) return result;
-  decodeImagePlanes(p);
-  cropImage(p, h.objectArea());
+  decodeImagePlanes(p.screen.buffer, h);
+  cropImage(p.screen, h, h.objectArea());
   h.setFinishMoveAfterPresent(0);
 
   const auto maskIndex = static_cast<int16_t>(h.maskImageIndex());
   if (step.useMask && h.maskEnabled() == 1 && maskIndex > 0) {
     result.masked = true;
     h.setDecodeTarget(h.maskArea());
-    decodeMaskPlanes(p);
-    cropImage(p, h.maskArea());
-    grabNewBackground(p);
+    decodeMaskPlanes(p.screen.buffer, h);
+    cropImage(p.screen, h, h.maskArea());
+    grabNewBackground(p.screen, h);
     if (h.frameKind() == frame_kind::kMovingObject) {
       h.setFinishMoveAfterPresent(1);
       if (h.shownRectValid() != 1)
-        commitNewBackground(p);
+        commitNewBackground(p.screen, h);
       else
-        prepareMove(p);
+        prepareMove(p.screen, h);
     }
-    composeMasked(p);
+    composeMasked(p.screen, h);
   }
   result.drawn = true;
   if (h.nextFrameKind() == frame_kind::kCompanion) return result;
@@ -199,10 +201,11 @@ PictureResult drawPicture(Projector& p, uint16_t target, PictureStep step) {
   if (step.companion && !result.masked && h.shownRectValid() == 1) presentShownBackground(p);
 
   h.setDecodeTarget(h.objectArea());
-  presentStaged(
-      p, stageArea(p, h.objectArea(), h.objLeft(), h.objTop(), h.objWidthBytes(), h.objHeight()));
+  presentUnlessDisabled(p.screen, h,
+                        stageArea(p.screen, h.objectArea(), h.objLeft(), h.objTop(),
+                                  h.objWidthBytes(), h.objHeight()));
   if (h.finishMoveAfterPresent() == 1) {
-    finishMove(p);
+    finishMove(p.screen, h);
     return result;
   }
   h.setNewRectValid(0);
@@ -259,7 +262,7 @@ void playOverlappingPicture(Projector& p) {
   forgetObjectIfBackgroundHit(p, drawn.masked);
   if (h.nextFrameKind() == frame_kind::kCompanion) {
     deriveNewRect(h);
-    commitObjectImage(p);
+    commitObjectImage(p.screen, h);
     takeCompanion(p);
     return;
   }
@@ -269,19 +272,19 @@ void playOverlappingPicture(Projector& p) {
   }
   h.setNewRectRight(rightEdgeOf(h.objLeft(), h.objWidthBytes()));
   h.setNewRectBottom(bottomEdgeOf(h.objTop(), h.objHeight()));
-  if (objectMissesShown(p)) {
+  if (objectMissesShown(h)) {
     h.setNewRectValid(0);
     return;
   }
   // The picture covers part of the moving object's saved background: take its pixels in.
-  recallShownBackground(p);
-  setShownFromObject(p);
+  recallShownBackground(p.screen, h);
+  setShownFromObject(p.screen, h);
   h.setObjTop(h.newRectTop());
   h.setObjLeft(h.newRectLeft());
   h.setObjWidthBytes(h.newRectWidthBytes());
   h.setObjHeight(h.newRectHeight());
-  prepareMove(p);
-  commitNewBackground(p);
+  prepareMove(p.screen, h);
+  commitNewBackground(p.screen, h);
   h.setNewRectValid(0);
 }
 
@@ -290,7 +293,7 @@ void playPicture(Projector& p) {
   if (!drawPicture(p, h.objectArea(), {}).drawn) return;
   if (h.nextFrameKind() == frame_kind::kCompanion) {
     deriveNewRect(h);
-    commitObjectImage(p);
+    commitObjectImage(p.screen, h);
     takeCompanion(p);
     return;
   }
@@ -309,12 +312,12 @@ void playMovingObject(Projector& p) {
   }
   if (h.nextFrameKind() != frame_kind::kCompanion) return;
   // Without a mask nothing filled the new record in this frame; the move needs it whole.
-  if (!drawn.masked) setNewRectFromObject(p);
-  finishMove(p);
-  stashNewBackground(p);
-  commitObjectImage(p);
+  if (!drawn.masked) setNewRectFromObject(h);
+  finishMove(p.screen, h);
+  stashNewBackground(p.screen, h);
+  commitObjectImage(p.screen, h);
   takeCompanion(p);
-  restoreStashedBackground(p);
+  restoreStashedBackground(p.screen, h);
 }
 
 bool restoreRegionStep(Projector& p, bool& regionRestored) {
@@ -322,18 +325,18 @@ bool restoreRegionStep(Projector& p, bool& regionRestored) {
   if (h.savedRegionOffset() == 0) return true;
   const uint16_t frame = h.currentFrame();
   h.setCurrentFrame(h.savedRegionFrame());
-  if (!frameEntryInTable(h, h.savedRegionFrame()) || !parseEntry(p) || !readImageHeader(p) ||
+  if (!frameEntryInTable(h, h.savedRegionFrame()) || !parseEntry(p) || !readImageHeader(h) ||
       !placeObject(p)) {
     h.setCurrentFrame(frame);
     return false;
   }
   h.setSavedBackgroundArea(static_cast<uint16_t>(h.objectArea() + h.imagePlaneSize()));
-  grabScreenRect(p, h.objectArea());
+  grabScreenRect(p.screen, h, h.objectArea());
   h.setStashBackgroundArea(h.savedRegionOffset());
   // The stash record is the whole rectangle the region was saved from, so the shown record
   // it becomes describes what the restored background really holds.
-  setStashRectFromObject(p);
-  restoreStashedBackground(p);
+  setStashRectFromObject(h);
+  restoreStashedBackground(p.screen, h);
   regionRestored = true;
   h.setSavedRegionOffset(0);
   h.setFrameKind(h.lastEffectKind());
@@ -343,14 +346,14 @@ bool restoreRegionStep(Projector& p, bool& regionRestored) {
 
 bool prepareEffectStep(Projector& p, bool& regionRestored) {
   SequenceHeader h = p.header();
-  if (!readImageHeader(p) || !placeObject(p)) return false;
+  if (!readImageHeader(h) || !placeObject(p)) return false;
   if (h.frameKind() == frame_kind::kSaveRegion) {
     saveRegion(p);
     return false;
   }
   if (h.frameKind() == frame_kind::kRestoreRegion) return restoreRegionStep(p, regionRestored);
   h.setSavedBackgroundArea(static_cast<uint16_t>(h.objectArea() + h.imagePlaneSize()));
-  grabScreenRect(p, h.objectArea());
+  grabScreenRect(p.screen, h, h.objectArea());
   const uint8_t kind = h.frameKind();
   h.setFrameKind(frame_kind::kPictureOverlapping);
   h.setNextFrameKind(frame_kind::kCompanion);
@@ -428,7 +431,7 @@ void playSequence(Projector& p) {
   h.setLeaveKeyStops(p.keys.scriptExitKeyActive ? 1 : 0);
   h.setLeaveKeyExits(p.keys.scriptExitKeyQuits ? 1 : 0);
   h.setInterruptListFirst(p.keys.enabledKeys[0]);
-  h.setPaletteIsDac(p.displayKind == DisplayKind::Vga ? 1 : 0);
+  h.setPaletteIsDac(p.screen.kind == DisplayKind::Vga ? 1 : 0);
   constexpr uint16_t kLoopsPerUnitDivisor = 16;
   h.setDelayLoopCount(p.delays.speedSetting == 1
                           ? uint16_t{1}
@@ -622,7 +625,7 @@ void saveRegion(Projector& p) {
   if (2 * planeSize > ScreenBuffer::kPlaneBytes) return;
   h.setSavedRegionOffset(static_cast<uint16_t>(kBufferPlaneBytes - planeSize - 1));
   h.setSavedRegionFrame(h.currentFrame());
-  grabScreenRect(p, h.savedRegionOffset());
+  grabScreenRect(p.screen, h, h.savedRegionOffset());
 }
 
 }  // namespace projector

@@ -1,24 +1,11 @@
 #include "sound/speaker.h"
 
 #include <algorithm>
-#include <initializer_list>
 
-#include "host/clock.h"
 #include "sound/noise_generator.h"
-#include "startup/projector.h"
-#include "timing/pacer.h"
 
 namespace projector {
 namespace {
-
-struct BurstShape {
-  uint16_t lowestHz;
-  uint16_t highestHz;
-  uint16_t steps;
-};
-constexpr BurstShape kBurstA{5500, 7000, 70};
-constexpr BurstShape kBurstB{5000, 7000, 20};
-constexpr uint16_t kGapTicks = 2;
 
 constexpr uint16_t kMaxToneLength = 460;
 constexpr uint16_t kMaxToneTicks = 255;
@@ -34,11 +21,11 @@ constexpr uint16_t kAlarmFirstUnits = 10;
 // never before an event already given.
 class Speaker {
  public:
-  explicit Speaker(Projector& p) : p_(p), generator_(p.host.tone) {}
+  Speaker(ToneGenerator* generator, Clock& clock) : clock_(clock), generator_(generator) {}
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
   ~Speaker() {
-    if (on_) off(std::max(p_.now(), last_));
+    if (on_) off(std::max(clock_.nowMicros(), last_));
   }
 
   void setDivisor(uint16_t divisor, uint64_t at) {
@@ -55,26 +42,15 @@ class Speaker {
     on_ = false;
     if (generator_) generator_->speakerOff(at);
   }
-  void sleepUntil(uint64_t at) { p_.host.clock->sleepUntilMicros(at); }
+  void sleepUntil(uint64_t at) { clock_.sleepUntilMicros(at); }
 
  private:
   void stamp(uint64_t at) { last_ = std::max(last_, at); }
-  Projector& p_;
+  Clock& clock_;
   ToneGenerator* generator_;
   bool on_ = false;
   uint64_t last_ = 0;
 };
-
-// Click bursts one after another, a short gap between them.
-void clicks(Projector& p, std::initializer_list<BurstShape> shapes) {
-  ++p.stats.counts.sounds;
-  bool first = true;
-  for (const BurstShape& shape : shapes) {
-    if (!first) waitTicks(p, kGapTicks);
-    first = false;
-    noiseBurst(p, shape.lowestHz, shape.highestHz, shape.steps);
-  }
-}
 
 }  // namespace
 
@@ -84,29 +60,9 @@ uint16_t toneTicks(uint16_t length) {
   return ticks == 0 ? 1 : ticks;
 }
 
-void playFrameSound(Projector& p) {
-  SequenceHeader h = p.header();
-  switch (h.soundKind()) {
-    case sound_kind::kTone:
-      ++p.stats.counts.sounds;
-      tone(p, h.soundArg1(), h.soundArg2());
-      return;
-    case sound_kind::kClicksABAB:
-      return clicks(p, {kBurstA, kBurstB, kBurstA, kBurstB});
-    case sound_kind::kClicksAB:
-      return clicks(p, {kBurstA, kBurstB});
-    case sound_kind::kClickA:
-      return clicks(p, {kBurstA});
-    case sound_kind::kClickB:
-      return clicks(p, {kBurstB});
-    default:  // silence and every value without a sound
-      return;
-  }
-}
-
-void tone(Projector& p, uint16_t divisor, uint16_t length) {
-  Speaker speaker(p);
-  const uint64_t start = p.now();
+void tone(ToneGenerator* generator, Clock& clock, uint16_t divisor, uint16_t length) {
+  Speaker speaker(generator, clock);
+  const uint64_t start = clock.nowMicros();
   speaker.on(start);
   speaker.setDivisor(divisor, start);
   // The tone lasts its ticks from its start, whatever the phase of the timer tick; the
@@ -116,10 +72,11 @@ void tone(Projector& p, uint16_t divisor, uint16_t length) {
   speaker.off(end);
 }
 
-void noiseBurst(Projector& p, uint16_t lowestHz, uint16_t highestHz, uint16_t steps) {
-  Speaker speaker(p);
+void noiseBurst(ToneGenerator* generator, Clock& clock, uint16_t lowestHz, uint16_t highestHz,
+                uint16_t steps) {
+  Speaker speaker(generator, clock);
   NoiseGenerator noise(lowestHz, highestHz);
-  const uint64_t start = p.now();
+  const uint64_t start = clock.nowMicros();
   speaker.setDivisor(divisorOfPitch(highestHz), start);
   speaker.on(start);
   // Each step lasts as long as computing it takes; the events carry those times and the burst
@@ -131,9 +88,9 @@ void noiseBurst(Projector& p, uint16_t lowestHz, uint16_t highestHz, uint16_t st
   speaker.off(end);
 }
 
-void alarm(Projector& p) {
-  Speaker speaker(p);
-  uint64_t at = p.now();
+void alarm(ToneGenerator* generator, Clock& clock) {
+  Speaker speaker(generator, clock);
+  uint64_t at = clock.nowMicros();
   for (uint16_t k = 0; k < kAlarmBeeps; ++k) {
     const auto pitch = static_cast<uint16_t>(kAlarmFirstPitch + kAlarmPitchStep * k);
     const auto units = static_cast<uint16_t>(kAlarmFirstUnits - k);

@@ -1,11 +1,13 @@
 #pragma once
-// Speaker sounds: sound frames (a tone or a click pattern) and the device-failure alarm.
+// The speaker as a device: tones, click bursts and the device-failure alarm, each given to the
+// host's tone generator (none: silence) with the times of the host clock.
 
 #include <cstdint>
 
-namespace projector {
+#include "host/clock.h"
+#include "host/tone_generator.h"
 
-struct Projector;
+namespace projector {
 
 // The soundKind of a sound frame; every other value plays nothing.
 namespace sound_kind {
@@ -17,10 +19,10 @@ inline constexpr uint8_t kClickA = 4;
 inline constexpr uint8_t kClickB = 5;
 }  // namespace sound_kind
 
-void playFrameSound(Projector& p);
-void tone(Projector& p, uint16_t divisor, uint16_t length);
-void noiseBurst(Projector& p, uint16_t lowestHz, uint16_t highestHz, uint16_t steps);
-void alarm(Projector& p);
+void tone(ToneGenerator* generator, Clock& clock, uint16_t divisor, uint16_t length);
+void noiseBurst(ToneGenerator* generator, Clock& clock, uint16_t lowestHz, uint16_t highestHz,
+                uint16_t steps);
+void alarm(ToneGenerator* generator, Clock& clock);
 
 // Clock ticks of a tone of the given length value: (length x 10) div 18, at least one. Lengths
 // above 460 give the longest tone, 255 ticks.

@@ -23,12 +23,12 @@ constexpr uint8_t kEgaMode = 0x10;
 // Sets the graphics mode of the display kind, then reads the mode back and sets it once more,
 // as the original did to settle adapters that report a different mode number.
 void enterGraphicsMode(Projector& p) {
-  const bool vga = p.displayKind == DisplayKind::Vga;
-  setVideoMode(p, vga ? kVgaMode : kEgaMode);
-  const BandGeometry band = bandGeometry(p.displayKind);
-  p.messageBandTop = band.top;
-  p.messageBandHeight = band.height;
-  setVideoMode(p, p.host.display->currentVideoMode());
+  const bool vga = p.screen.kind == DisplayKind::Vga;
+  setVideoMode(p.screen.video, *p.host.display, vga ? kVgaMode : kEgaMode);
+  const BandGeometry band = bandGeometry(p.screen.kind);
+  p.screen.messageBandTop = band.top;
+  p.screen.messageBandHeight = band.height;
+  setVideoMode(p.screen.video, *p.host.display, p.host.display->currentVideoMode());
 }
 
 // A script of its own for --play: NOP, LOAD name, PLAY, END, so that it runs from record 2.

@@ -8,7 +8,7 @@ namespace projector {
 void exitProjector(Projector& p) {
   p.host.keyboard->setNumLock(false);
   p.host.machine->restoreHandlers();
-  setVideoMode(p, 0x03);
+  setVideoMode(p.screen.video, *p.host.display, 0x03);
   throw ExitRequest{0};
 }
 

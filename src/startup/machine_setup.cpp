@@ -63,7 +63,7 @@ uint16_t scaleFrameDelayCount(uint16_t count, uint16_t percent) {
 
 void runMachineSetup(Projector& p) {
   // The current bank is the sequence everything works on: p.header() always refers to it.
-  setStartPalette(p);
+  setStartPalette(p.screen);
   if (p.host.machine->multitaskerRunning()) p.variables.setNumber(kMultitaskerVariable, 1);
   if (!calibrateDelayLoop(p)) {
     ReturningMessage returning(p);

@@ -5,9 +5,9 @@
 namespace projector {
 
 Projector::Projector(HostServices hostServices, DisplayKind kind)
-    : host(hostServices), displayKind(kind) {
+    : host(hostServices), screen(kind) {
   writeDefaultImage(image.current());
-  host.display->attach(video);
+  host.display->attach(screen.video);
 }
 
 }  // namespace projector

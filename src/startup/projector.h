@@ -4,8 +4,7 @@
 
 #include <memory>
 
-#include "display/planar_display.h"
-#include "display/screen_buffer.h"
+#include "display/screen.h"
 #include "host/host_services.h"
 #include "interaction/interaction_state.h"
 #include "script/script_state.h"
@@ -23,7 +22,6 @@ struct Projector {
 
   HostServices host;
   ProjectorOptions options;
-  DisplayKind displayKind;
   DelayValues delays;
   bool messageReturns = false;
 
@@ -35,15 +33,9 @@ struct Projector {
   ScriptVariables variables;
   LzWindow lzWindow;
 
-  PlanarDisplay video;
-  ScreenBuffer screenBuffer;
-  PaletteShadows palette;
-  uint16_t messageBandTop = 191;
-  uint16_t messageBandHeight = 19;
+  Screen screen;
 
   MessageTable messages;
-  BandSave bandSave;
-  TextCursor cursor;
   KeyQueue keyQueue;
 
   RunStats stats;

@@ -92,7 +92,8 @@ std::string statsJson(const Projector& p, int exitStatus) {
   const RunCounts& c = p.stats.counts;
   out << "  \"counts\": {\"frames\": " << c.frames << ", \"delays\": " << c.delays << ", \"pauses\": " << c.pauses
       << ", \"palette_changes\": " << c.paletteChanges << ", \"sounds\": " << c.sounds
-      << ", \"presented_rects\": " << c.presentedRects << ", \"records\": " << c.records << "}\n";
+      << ", \"presented_rects\": " << p.screen.presentedRects << ", \"records\": " << c.records
+      << "}\n";
   out << "}\n";
   return out.str();
 }
@@ -116,7 +117,7 @@ void logFrame(Projector& p, const std::string& sequence, uint16_t frame, uint8_t
   char line[96];
   std::snprintf(line, sizeof line, " %u 0x%02X %08X\n", static_cast<unsigned>(frame),
                 static_cast<unsigned>(kind),
-                static_cast<unsigned>(visiblePageCrc(p.video, p.displayKind)));
+                static_cast<unsigned>(visiblePageCrc(p.screen.video, p.screen.kind)));
   *p.stats.frameLog << p.now() << ' ' << sequence << line;
 }
 

@@ -25,7 +25,6 @@ struct RunCounts {
   uint64_t pauses = 0;
   uint64_t paletteChanges = 0;
   uint64_t sounds = 0;
-  uint64_t presentedRects = 0;
   uint64_t records = 0;
 };
 

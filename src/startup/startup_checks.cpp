@@ -81,7 +81,7 @@ uint8_t displayCheckCode(DisplayKind kind, DisplayHost& display) {
 
 void runStartupChecks(Projector& p, std::span<const uint8_t> block) {
   if (const uint8_t code = systemCheckCode(p, block)) failStartup(p, block, code);
-  if (const uint8_t code = displayCheckCode(p.displayKind, *p.host.display))
+  if (const uint8_t code = displayCheckCode(p.screen.kind, *p.host.display))
     failStartup(p, block, code);
 }
 

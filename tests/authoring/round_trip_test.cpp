@@ -62,7 +62,7 @@ class RoundTrip : public ::testing::Test {
   Projector& p() { return t.p(); }
   SequenceHeader h() { return t.p().header(); }
   Bytes area(int plane, uint16_t start, std::size_t count) {
-    const uint8_t* at = p().screenBuffer.plane(plane) + start;
+    const uint8_t* at = p().screen.buffer.plane(plane) + start;
     return Bytes(at, at + count);
   }
   testing::TestProjector t;
@@ -78,11 +78,11 @@ TEST_F(RoundTrip, PlanarPicturesDecodeToTheirPlanesAtEveryShift) {
     load(p(), b.build());
     for (const int shift : {0, 3, -5, 33}) {
       h().setImageIndex(record);
-      ASSERT_TRUE(readImageHeader(p()));
+      ASSERT_TRUE(readImageHeader(p().header()));
       EXPECT_EQ(h().imagePlaneSize(), widthBytes * height);
       h().setShiftCode(static_cast<uint8_t>(0x50 + shift));
       h().setDecodeTarget(h().objectArea());
-      decodeImagePlanes(p());
+      decodeImagePlanes(p().screen.buffer, p().header());
       for (int k = 0; k < 4; ++k) {
         const Bytes expected = shiftedPlane(planeOf(picture, k), widthBytes, shift);
         ASSERT_EQ(area(k, h().objectArea(), expected.size()), expected)
@@ -103,10 +103,10 @@ TEST_F(RoundTrip, MasksWithShiftsFillAllFourPlanes) {
   load(p(), b.build());
   for (const int shift : {0, 1, 7, -2}) {
     h().setImageIndex(object);
-    ASSERT_TRUE(readImageHeader(p()));
+    ASSERT_TRUE(readImageHeader(p().header()));
     h().setShiftCode(static_cast<uint8_t>(0x50 + shift));
     h().setDecodeTarget(h().maskArea());
-    decodeMaskPlanes(p());
+    decodeMaskPlanes(p().screen.buffer, p().header());
     EXPECT_EQ(h().imageIndex(), object);
     const Bytes expected = shiftedPlane(planeOf(mask), 5, shift);
     for (int k = 0; k < 4; ++k)
@@ -156,13 +156,13 @@ TEST_F(RoundTrip, DirectPicturesOf480RowsWithRepeatsAndKeptBytes) {
   load(p(), b.build());
   for (int k = 0; k < 4; ++k)
     for (uint32_t at = 0; at < 38400; ++at)
-      p().video.setPlaneByte(k, static_cast<uint16_t>(at), backgroundByte(k, at));
+      p().screen.video.setPlaneByte(k, static_cast<uint16_t>(at), backgroundByte(k, at));
   h().setImageIndex(record);
-  ASSERT_TRUE(readImageHeader(p()));
+  ASSERT_TRUE(readImageHeader(p().header()));
   h().setImageX(200);
   h().setImageY(17);
-  drawDirectImage(p());
-  EXPECT_TRUE(p().video.atRest());
+  drawDirectImage(p().screen, p().header());
+  EXPECT_TRUE(p().screen.video.atRest());
 
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
@@ -178,7 +178,7 @@ TEST_F(RoundTrip, DirectPicturesOf480RowsWithRepeatsAndKeptBytes) {
       } else if (expected == IndexedPicture::kKeepPixel) {
         expected = 0;
       }
-      ASSERT_EQ(p().video.pixel(x, y), expected) << x << ", " << y;
+      ASSERT_EQ(p().screen.video.pixel(x, y), expected) << x << ", " << y;
     }
   }
 }
@@ -192,16 +192,16 @@ TEST_F(RoundTrip, SmallDirectPicturesGoWhereTheFrameSaysAndRepeatsKeepThemSmall)
   const uint16_t record = b.addDirectPicture(picture);
   load(p(), b.build());
   h().setImageIndex(record);
-  ASSERT_TRUE(readImageHeader(p()));
+  ASSERT_TRUE(readImageHeader(p().header()));
   h().setImageX(64);
   h().setImageY(200);
-  drawDirectImage(p());
-  EXPECT_EQ(p().video.pixel(63, 200), 0);
-  EXPECT_EQ(p().video.pixel(64, 200), 4);
-  EXPECT_EQ(p().video.pixel(87, 299), 4);
-  EXPECT_EQ(p().video.pixel(70, 250), 9);
-  EXPECT_EQ(p().video.pixel(88, 250), 0);
-  EXPECT_EQ(p().video.pixel(64, 300), 0);
+  drawDirectImage(p().screen, p().header());
+  EXPECT_EQ(p().screen.video.pixel(63, 200), 0);
+  EXPECT_EQ(p().screen.video.pixel(64, 200), 4);
+  EXPECT_EQ(p().screen.video.pixel(87, 299), 4);
+  EXPECT_EQ(p().screen.video.pixel(70, 250), 9);
+  EXPECT_EQ(p().screen.video.pixel(88, 250), 0);
+  EXPECT_EQ(p().screen.video.pixel(64, 300), 0);
 }
 
 TEST(PlanarEncoder, ChoosesTheSmallestRowCodes) {

@@ -20,17 +20,17 @@ void loadAndDraw(Projector& p, const std::vector<uint8_t>& file, uint16_t record
   bank.setExtent(static_cast<uint32_t>(file.size()));
   SequenceHeader h = p.header();
   h.setImageIndex(record);
-  ASSERT_TRUE(readImageHeader(p));
+  ASSERT_TRUE(readImageHeader(p.header()));
   h.setImageX(x);
   h.setImageY(y);
-  drawDirectImage(p);
+  drawDirectImage(p.screen, p.header());
 }
 
 // A background of colour bands and a diagonal, then a framed window on top of it whose
 // middle keeps the background, drawn off the origin.
 TEST(DirectImageGolden, BandsUnderAFramedWindow) {
   testing::TestProjector t;
-  setStartPalette(t.p());
+  setStartPalette(t.p().screen);
   IndexedPicture background(80, 480);
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x)
@@ -46,8 +46,8 @@ TEST(DirectImageGolden, BandsUnderAFramedWindow) {
   const auto file = b.build();
   loadAndDraw(t.p(), file, backgroundRecord, 0, 0);
   loadAndDraw(t.p(), file, windowRecord, 240, 100);
-  EXPECT_TRUE(testing::matchesGolden("direct-bands-under-window", t.p().video, DisplayKind::Vga,
-                                     "640x480:87883893c0665e2a"));
+  EXPECT_TRUE(testing::matchesGolden("direct-bands-under-window", t.p().screen.video,
+                                     DisplayKind::Vga, "640x480:87883893c0665e2a"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "player/moving_object.h"
 #include "support/test_projector.h"
 
 namespace projector {
@@ -23,14 +24,14 @@ uint8_t savedPattern(int plane, uint32_t i) {
 void fillScreen(Projector& p) {
   for (int k = 0; k < 4; ++k)
     for (uint32_t o = 0; o < kPageBytes; ++o)
-      p.video.setPlaneByte(k, static_cast<uint16_t>(o), screenPattern(k, o));
+      p.screen.video.setPlaneByte(k, static_cast<uint16_t>(o), screenPattern(k, o));
 }
 
 using Page = std::array<std::vector<uint8_t>, 4>;
 Page capturePage(const Projector& p) {
   Page page;
   for (int k = 0; k < 4; ++k)
-    page[k].assign(p.video.plane(k).begin(), p.video.plane(k).begin() + kPageBytes);
+    page[k].assign(p.screen.video.plane(k).begin(), p.screen.video.plane(k).begin() + kPageBytes);
   return page;
 }
 
@@ -97,7 +98,7 @@ TEST_P(MoveTest, RepairsOnlyTheUncoveredStripsAndCarriesTheOverlap) {
   const uint16_t fresh = h.newBackgroundArea();
   for (int k = 0; k < 4; ++k)
     for (uint32_t i = 0; i < c.shown.size(); ++i)
-      p.screenBuffer.setByte(k, saved + i, savedPattern(k, i));
+      p.screen.buffer.setByte(k, saved + i, savedPattern(k, i));
 
   const Page before = capturePage(p);
   Page repaired = before;
@@ -110,8 +111,8 @@ TEST_P(MoveTest, RepairsOnlyTheUncoveredStripsAndCarriesTheOverlap) {
   };
   for (const Cells& cells : c.restored) restore(cells);
 
-  prepareMove(p);
-  EXPECT_TRUE(p.video.atRest());
+  prepareMove(p.screen, p.header());
+  EXPECT_TRUE(p.screen.video.atRest());
   const bool disjoint = !c.overlap;
   EXPECT_TRUE(capturePage(p) == (disjoint ? repaired : before))
       << "prepareMove erases only a disjoint object";
@@ -129,7 +130,7 @@ TEST_P(MoveTest, RepairsOnlyTheUncoveredStripsAndCarriesTheOverlap) {
           copied
               ? savedPattern(k, static_cast<uint32_t>(sourceRow * c.shown.widthBytes + sourceByte))
               : 0;
-      ASSERT_EQ(p.screenBuffer.byte(k, fresh + i), want)
+      ASSERT_EQ(p.screen.buffer.byte(k, fresh + i), want)
           << "plane " << k << " row " << row << " byte " << byte;
     }
   }
@@ -140,8 +141,8 @@ TEST_P(MoveTest, RepairsOnlyTheUncoveredStripsAndCarriesTheOverlap) {
     EXPECT_EQ(h.overlapLastByte(), c.overlapSource.lastByte);
   }
 
-  finishMove(p);
-  EXPECT_TRUE(p.video.atRest());
+  finishMove(p.screen, p.header());
+  EXPECT_TRUE(p.screen.video.atRest());
   EXPECT_TRUE(capturePage(p) == repaired);
   EXPECT_EQ(h.shownRectValid(), 1);
   EXPECT_EQ(h.shownRectLeft(), c.moved.left);
@@ -151,7 +152,7 @@ TEST_P(MoveTest, RepairsOnlyTheUncoveredStripsAndCarriesTheOverlap) {
   EXPECT_EQ(h.shownRectSize(), c.moved.size());
   for (int k = 0; k < 4; ++k)
     for (uint32_t i = 0; i < c.moved.size(); ++i)
-      ASSERT_EQ(p.screenBuffer.byte(k, saved + i), p.screenBuffer.byte(k, fresh + i));
+      ASSERT_EQ(p.screen.buffer.byte(k, saved + i), p.screen.buffer.byte(k, fresh + i));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,27 +193,27 @@ TEST(Present, StagedRectangleReachesThePageInAllPlanesAndNothingElseChanges) {
   fillScreen(p);
   const uint16_t area = h.objectArea();
   for (int k = 0; k < 4; ++k)
-    for (uint32_t i = 0; i < 3 * 5; ++i) p.screenBuffer.setByte(k, area + i, savedPattern(k, i));
+    for (uint32_t i = 0; i < 3 * 5; ++i) p.screen.buffer.setByte(k, area + i, savedPattern(k, i));
   Page want = capturePage(p);
   for (int k = 0; k < 4; ++k)
     for (int r = 0; r < 5; ++r)
       for (int b = 0; b < 3; ++b)
         want[k][(200 + r) * 80 + 10 + b] = savedPattern(k, static_cast<uint32_t>(r * 3 + b));
 
-  const StagedRect staged = stageArea(p, area, 80, 200, 3, 5);
+  const StagedRect staged = stageArea(p.screen, area, 80, 200, 3, 5);
   EXPECT_EQ(staged.screenOffset, 200 * 80 + 10);
   EXPECT_TRUE(capturePage(p) != want) << "staging alone shows nothing";
-  presentStaged(p, staged);
+  presentStaged(p.screen, staged);
   EXPECT_TRUE(capturePage(p) == want);
-  EXPECT_TRUE(p.video.atRest());
-  EXPECT_EQ(p.stats.counts.presentedRects, 1u);
+  EXPECT_TRUE(p.screen.video.atRest());
+  EXPECT_EQ(p.screen.presentedRects, 1u);
 
   h.setPresentDisabled(1);
   fillScreen(p);
   const Page untouched = capturePage(p);
-  presentStaged(p, stageArea(p, area, 80, 200, 3, 5));
+  presentUnlessDisabled(p.screen, h, stageArea(p.screen, area, 80, 200, 3, 5));
   EXPECT_TRUE(capturePage(p) == untouched);
-  EXPECT_EQ(p.stats.counts.presentedRects, 1u);
+  EXPECT_EQ(p.screen.presentedRects, 1u);
 }
 
 TEST(Present, RectanglesRunningOffThePageAreCutNotWrapped) {
@@ -221,14 +222,15 @@ TEST(Present, RectanglesRunningOffThePageAreCutNotWrapped) {
   SequenceHeader h = p.header();
   const uint16_t area = h.objectArea();
   for (int k = 0; k < 4; ++k)
-    for (uint32_t i = 0; i < 10 * 20; ++i) p.screenBuffer.setByte(k, area + i, 0xFF);
-  presentStaged(p, stageArea(p, area, 600, 470, 10, 20));  // 5 columns and 10 rows fit
+    for (uint32_t i = 0; i < 10 * 20; ++i) p.screen.buffer.setByte(k, area + i, 0xFF);
+  presentStaged(p.screen,
+                stageArea(p.screen, area, 600, 470, 10, 20));  // 5 columns and 10 rows fit
   for (int k = 0; k < 4; ++k) {
     for (uint32_t o = 0; o < kPageBytes; ++o) {
       const uint32_t row = o / 80;
       const uint32_t column = o % 80;
       const bool inside = row >= 470 && column >= 75;
-      ASSERT_EQ(p.video.planeByte(k, static_cast<uint16_t>(o)), inside ? 0xFF : 0x00) << o;
+      ASSERT_EQ(p.screen.video.planeByte(k, static_cast<uint16_t>(o)), inside ? 0xFF : 0x00) << o;
     }
   }
 }
@@ -242,12 +244,13 @@ TEST(Grab, ScreenRectangleIsPackedIntoTheArea) {
   h.setObjTop(7);
   h.setObjWidthBytes(3);
   h.setObjHeight(2);
-  grabScreenRect(p, 1000);
+  grabScreenRect(p.screen, p.header(), 1000);
   for (int k = 0; k < 4; ++k)
     for (uint32_t r = 0; r < 2; ++r)
       for (uint32_t b = 0; b < 3; ++b)
-        EXPECT_EQ(p.screenBuffer.byte(k, 1000 + r * 3 + b), screenPattern(k, (7 + r) * 80 + 3 + b));
-  EXPECT_TRUE(p.video.atRest());
+        EXPECT_EQ(p.screen.buffer.byte(k, 1000 + r * 3 + b),
+                  screenPattern(k, (7 + r) * 80 + 3 + b));
+  EXPECT_TRUE(p.screen.video.atRest());
 }
 
 TEST(Crop, RepacksRowsEvenWithoutCutRowsOrBytes) {
@@ -255,31 +258,31 @@ TEST(Crop, RepacksRowsEvenWithoutCutRowsOrBytes) {
   Projector& p = t.p();
   SequenceHeader h = p.header();
   for (int k = 0; k < 4; ++k)
-    for (uint32_t i = 0; i < 5 * 3; ++i) p.screenBuffer.setByte(k, i, static_cast<uint8_t>(i + k));
+    for (uint32_t i = 0; i < 5 * 3; ++i) p.screen.buffer.setByte(k, i, static_cast<uint8_t>(i + k));
   h.setImageWidthBytes(5);
   h.setObjWidthBytes(3);
   h.setObjHeight(3);
   h.setCropRows(0);
   h.setCropBytes(0);
   h.setObjCropped(0);
-  cropImage(p, 0);
-  EXPECT_EQ(p.screenBuffer.byte(0, 3), 3) << "nothing happens unless cropped";
+  cropImage(p.screen, p.header(), 0);
+  EXPECT_EQ(p.screen.buffer.byte(0, 3), 3) << "nothing happens unless cropped";
   h.setObjCropped(1);
-  cropImage(p, 0);
+  cropImage(p.screen, p.header(), 0);
   const std::array<uint8_t, 9> want{0, 1, 2, 5, 6, 7, 10, 11, 12};
   for (int k = 0; k < 4; ++k)
-    for (uint32_t i = 0; i < want.size(); ++i) EXPECT_EQ(p.screenBuffer.byte(k, i), want[i] + k);
+    for (uint32_t i = 0; i < want.size(); ++i) EXPECT_EQ(p.screen.buffer.byte(k, i), want[i] + k);
 
   // Cut one row and two bytes off a 5 x 3 picture.
   for (int k = 0; k < 4; ++k)
-    for (uint32_t i = 0; i < 5 * 3; ++i) p.screenBuffer.setByte(k, i, static_cast<uint8_t>(i));
+    for (uint32_t i = 0; i < 5 * 3; ++i) p.screen.buffer.setByte(k, i, static_cast<uint8_t>(i));
   h.setObjWidthBytes(2);
   h.setObjHeight(2);
   h.setCropRows(1);
   h.setCropBytes(2);
-  cropImage(p, 0);
+  cropImage(p.screen, p.header(), 0);
   const std::array<uint8_t, 4> cut{7, 8, 12, 13};
-  for (uint32_t i = 0; i < cut.size(); ++i) EXPECT_EQ(p.screenBuffer.byte(2, i), cut[i]);
+  for (uint32_t i = 0; i < cut.size(); ++i) EXPECT_EQ(p.screen.buffer.byte(2, i), cut[i]);
 }
 
 TEST(Compose, MaskedObjectKeepsBackgroundWhereTheMaskIsClear) {
@@ -288,17 +291,17 @@ TEST(Compose, MaskedObjectKeepsBackgroundWhereTheMaskIsClear) {
   SequenceHeader h = p.header();
   h.setImagePlaneSize(2);
   for (int k = 0; k < 4; ++k) {
-    p.screenBuffer.setByte(k, h.objectArea(), 0xF0);
-    p.screenBuffer.setByte(k, h.maskArea(), 0xF0);
-    p.screenBuffer.setByte(k, h.newBackgroundArea(), 0x3C);
-    p.screenBuffer.setByte(k, h.objectArea() + 1u, 0x00);
-    p.screenBuffer.setByte(k, h.maskArea() + 1u, 0x0F);
-    p.screenBuffer.setByte(k, h.newBackgroundArea() + 1u, 0xFF);
+    p.screen.buffer.setByte(k, h.objectArea(), 0xF0);
+    p.screen.buffer.setByte(k, h.maskArea(), 0xF0);
+    p.screen.buffer.setByte(k, h.newBackgroundArea(), 0x3C);
+    p.screen.buffer.setByte(k, h.objectArea() + 1u, 0x00);
+    p.screen.buffer.setByte(k, h.maskArea() + 1u, 0x0F);
+    p.screen.buffer.setByte(k, h.newBackgroundArea() + 1u, 0xFF);
   }
-  composeMasked(p);
+  composeMasked(p.screen, p.header());
   for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(p.screenBuffer.byte(k, h.objectArea()), 0xFC);
-    EXPECT_EQ(p.screenBuffer.byte(k, h.objectArea() + 1u), 0xF0);
+    EXPECT_EQ(p.screen.buffer.byte(k, h.objectArea()), 0xFC);
+    EXPECT_EQ(p.screen.buffer.byte(k, h.objectArea() + 1u), 0xF0);
   }
 }
 
@@ -310,25 +313,25 @@ TEST(AreaCopies, StashAndRecallCarryRecordsAndBytes) {
   setObject(h, object);
   for (int k = 0; k < 4; ++k)
     for (uint32_t i = 0; i < 6; ++i)
-      p.screenBuffer.setByte(k, h.newBackgroundArea() + i, static_cast<uint8_t>(9 + i));
-  stashNewBackground(p);
+      p.screen.buffer.setByte(k, h.newBackgroundArea() + i, static_cast<uint8_t>(9 + i));
+  stashNewBackground(p.screen, p.header());
   EXPECT_EQ(h.stashRectValid(), 1);
   EXPECT_EQ(h.stashRectRight(), object.right());
   h.setShownRectValid(0);
-  restoreStashedBackground(p);
+  restoreStashedBackground(p.screen, p.header());
   EXPECT_EQ(h.shownRectValid(), 1);
   EXPECT_EQ(h.shownRectLeft(), 40);
   EXPECT_EQ(h.shownRectTop(), 50);
   EXPECT_EQ(h.shownRectSize(), 6);
   for (uint32_t i = 0; i < 6; ++i)
-    EXPECT_EQ(p.screenBuffer.byte(3, h.savedBackgroundArea() + i), 9 + i);
+    EXPECT_EQ(p.screen.buffer.byte(3, h.savedBackgroundArea() + i), 9 + i);
 
-  for (uint32_t i = 0; i < 6; ++i) p.screenBuffer.setByte(1, h.newBackgroundArea() + i, 0);
+  for (uint32_t i = 0; i < 6; ++i) p.screen.buffer.setByte(1, h.newBackgroundArea() + i, 0);
   h.setNewRectLeft(0);
-  recallShownBackground(p);
+  recallShownBackground(p.screen, p.header());
   EXPECT_EQ(h.newRectLeft(), 40);
   EXPECT_EQ(h.newRectBottom(), object.bottom());
-  EXPECT_EQ(p.screenBuffer.byte(1, h.newBackgroundArea() + 5u), 14);
+  EXPECT_EQ(p.screen.buffer.byte(1, h.newBackgroundArea() + 5u), 14);
 }
 
 TEST(AreaCopies, OverlappingAreasCopyAsThroughATemporaryBuffer) {
@@ -338,9 +341,9 @@ TEST(AreaCopies, OverlappingAreasCopyAsThroughATemporaryBuffer) {
   h.setNewBackgroundArea(100);
   h.setSavedBackgroundArea(104);
   h.setNewRectSize(16);
-  for (uint32_t i = 0; i < 16; ++i) p.screenBuffer.setByte(0, 100 + i, static_cast<uint8_t>(i));
-  commitNewBackground(p);
-  for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(p.screenBuffer.byte(0, 104 + i), i);
+  for (uint32_t i = 0; i < 16; ++i) p.screen.buffer.setByte(0, 100 + i, static_cast<uint8_t>(i));
+  commitNewBackground(p.screen, p.header());
+  for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(p.screen.buffer.byte(0, 104 + i), i);
 }
 
 // Whatever a damaged header holds, the operations stay inside the planes, the page and the
@@ -367,23 +370,23 @@ TEST(Hostile, ArbitraryHeaderGeometryNeverLeavesTheBuffers) {
     h.setNewBackgroundArea(any());
     h.setSavedBackgroundArea(any());
     h.setStashBackgroundArea(any());
-    presentStaged(p, stageArea(p, any(), any(), any(), any(), any()));
-    grabScreenRect(p, any());
-    cropImage(p, any());
-    composeMasked(p);
-    grabNewBackground(p);
-    commitNewBackground(p);
-    commitObjectImage(p);
-    setShownFromObject(p);
-    stashNewBackground(p);
-    recallShownBackground(p);
-    restoreStashedBackground(p);
-    prepareMove(p);
-    finishMove(p);
+    presentStaged(p.screen, stageArea(p.screen, any(), any(), any(), any(), any()));
+    grabScreenRect(p.screen, p.header(), any());
+    cropImage(p.screen, p.header(), any());
+    composeMasked(p.screen, p.header());
+    grabNewBackground(p.screen, p.header());
+    commitNewBackground(p.screen, p.header());
+    commitObjectImage(p.screen, p.header());
+    setShownFromObject(p.screen, p.header());
+    stashNewBackground(p.screen, p.header());
+    recallShownBackground(p.screen, p.header());
+    restoreStashedBackground(p.screen, p.header());
+    prepareMove(p.screen, p.header());
+    finishMove(p.screen, p.header());
     h.setStripDrawEnabled(1);
-    restoreShownStrip(p);
-    copyOverlapBackground(p);
-    ASSERT_TRUE(p.video.atRest());
+    restoreShownStrip(p.screen, p.header());
+    copyOverlapBackground(p.screen, p.header());
+    ASSERT_TRUE(p.screen.video.atRest());
   }
 }
 

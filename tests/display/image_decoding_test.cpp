@@ -68,10 +68,10 @@ class PlaneRowsTest : public ::testing::Test {
     h.setShiftCode(shiftCode);
     h.setDecodeInPtr(kCodesAt);
     h.setDecodeOutPtr(kTarget);
-    std::fill_n(p.screenBuffer.plane(1), ScreenBuffer::kPlaneBytes, uint8_t{0xEE});
-    decodePlaneRows(p, 1, bank.extent());
+    std::fill_n(p.screen.buffer.plane(1), ScreenBuffer::kPlaneBytes, uint8_t{0xEE});
+    decodePlaneRows(p.screen.buffer, p.header(), 1, bank.extent());
     const uint32_t n = outputBytes ? outputBytes : uint32_t{widthBytes} * height + 2;
-    return Bytes(p.screenBuffer.plane(1) + kTarget, p.screenBuffer.plane(1) + kTarget + n);
+    return Bytes(p.screen.buffer.plane(1) + kTarget, p.screen.buffer.plane(1) + kTarget + n);
   }
 
   testing::TestProjector t;
@@ -182,13 +182,13 @@ TEST_F(PlaneRowsTest, RowsBeyondTheAreaRunOnAndOnlyThePlaneEndCutsThem) {
   h.setDecodeInPtr(kCodesAt);
   const uint32_t target = h.savedBackgroundArea();
   h.setDecodeOutPtr(static_cast<uint16_t>(target));
-  decodePlaneRows(p, 3, bank.extent());
-  const uint8_t* plane = p.screenBuffer.plane(3);
+  decodePlaneRows(p.screen.buffer, p.header(), 3, bank.extent());
+  const uint8_t* plane = p.screen.buffer.plane(3);
   EXPECT_EQ(plane[target - 1], 0);
   EXPECT_EQ(plane[target], 0x2D);  // 0x5A shifted right by one
   EXPECT_EQ(plane[target + 1], 0x2D);
   EXPECT_EQ(plane[ScreenBuffer::kPlaneBytes - 1], 0x2D);  // into the stash area and to the end
-  EXPECT_EQ(p.screenBuffer.plane(2)[0], 0);               // and not a byte further
+  EXPECT_EQ(p.screen.buffer.plane(2)[0], 0);              // and not a byte further
 }
 
 // Sequences assembled by hand, with records that may be damaged on purpose.
@@ -257,7 +257,7 @@ TEST_F(ImageRecordTest, FindsRecordsByNumberAlongTheLengthWords) {
         Case{3, true, kRecords + 24, 0}, Case{4, false, 0, 0}, Case{0, false, 0, 0}}) {
     h().setImageIndex(c.index);
     h().setDirectImage(7);
-    ASSERT_EQ(findImageRecord(p()), c.found) << c.index;
+    ASSERT_EQ(findImageRecord(p().header()), c.found) << c.index;
     if (!c.found) continue;
     EXPECT_EQ(h().currentImageRecord(), c.offset);
     EXPECT_EQ(h().directImage(), c.direct);
@@ -268,21 +268,21 @@ TEST_F(ImageRecordTest, FindsRecordsByNumberAlongTheLengthWords) {
 TEST_F(ImageRecordTest, ALengthOfZeroEndsTheChainEvenWithBytesBehindIt) {
   load({Bytes{0, 0}, record(1, 1, 0, {})});
   h().setImageIndex(1);
-  EXPECT_FALSE(findImageRecord(p()));
+  EXPECT_FALSE(findImageRecord(p().header()));
   h().setImageIndex(2);
-  EXPECT_FALSE(findImageRecord(p()));
+  EXPECT_FALSE(findImageRecord(p().header()));
 }
 
 TEST_F(ImageRecordTest, ARecordThatRunsPastTheLoadedBytesIsNotFound) {
   load({record(1, 1, 0, {}), Bytes{0x40, 0x00, 0x00}}, false);
   h().setImageIndex(2);
-  EXPECT_FALSE(findImageRecord(p()));
+  EXPECT_FALSE(findImageRecord(p().header()));
 }
 
 TEST_F(ImageRecordTest, ReadImageHeaderCopiesTheRecordFields) {
   load({record(1, 1, 0, {}), record(6, 40, 0, {}, 1)});
   h().setImageIndex(2);
-  ASSERT_TRUE(readImageHeader(p()));
+  ASSERT_TRUE(readImageHeader(p().header()));
   EXPECT_EQ(h().maskImageIndex(), 1);
   EXPECT_EQ(h().imageWidthBytes(), 6);
   EXPECT_EQ(h().imageHeight(), 40);
@@ -298,12 +298,12 @@ TEST_F(ImageRecordTest, PlanesComeFromTheirChunksInOrder) {
   }
   load({record(2, 2, 0, data)});
   h().setImageIndex(1);
-  ASSERT_TRUE(readImageHeader(p()));
+  ASSERT_TRUE(readImageHeader(p().header()));
   h().setShiftCode(0x50);
   h().setDecodeTarget(h().objectArea());
-  decodeImagePlanes(p());
+  decodeImagePlanes(p().screen.buffer, p().header());
   for (int k = 0; k < 4; ++k) {
-    const uint8_t* plane = p().screenBuffer.plane(k);
+    const uint8_t* plane = p().screen.buffer.plane(k);
     EXPECT_EQ(Bytes(plane, plane + 5), (Bytes{uint8_t(0x10 + k), uint8_t(0x10 + k),
                                               uint8_t(0x10 + k), uint8_t(0x10 + k), 0}))
         << k;
@@ -317,14 +317,14 @@ TEST_F(ImageRecordTest, AChunkLengthLeadingOutOfTheRecordEndsThePicture) {
   data.insert(data.end(), second.begin(), second.end());
   load({record(1, 1, 0, data)});
   h().setImageIndex(1);
-  ASSERT_TRUE(readImageHeader(p()));
+  ASSERT_TRUE(readImageHeader(p().header()));
   h().setShiftCode(0x50);
   h().setDecodeTarget(0x40);
-  decodeImagePlanes(p());
-  EXPECT_EQ(p().screenBuffer.plane(0)[0x40], 0x11);
-  EXPECT_EQ(p().screenBuffer.plane(1)[0x40], 0x22);
-  EXPECT_EQ(p().screenBuffer.plane(2)[0x40], 0);
-  EXPECT_EQ(p().screenBuffer.plane(3)[0x40], 0);
+  decodeImagePlanes(p().screen.buffer, p().header());
+  EXPECT_EQ(p().screen.buffer.plane(0)[0x40], 0x11);
+  EXPECT_EQ(p().screen.buffer.plane(1)[0x40], 0x22);
+  EXPECT_EQ(p().screen.buffer.plane(2)[0x40], 0);
+  EXPECT_EQ(p().screen.buffer.plane(3)[0x40], 0);
 }
 
 TEST_F(ImageRecordTest, RowCodesThatRunPastTheRecordStopThere) {
@@ -334,24 +334,24 @@ TEST_F(ImageRecordTest, RowCodesThatRunPastTheRecordStopThere) {
   const Bytes next = record(1, 1, 0, {0x01, 0x99, 0x01, 0x99});
   load({first, next});
   h().setImageIndex(1);
-  ASSERT_TRUE(readImageHeader(p()));
+  ASSERT_TRUE(readImageHeader(p().header()));
   h().setShiftCode(0x50);
   h().setDecodeTarget(0);
-  decodeImagePlanes(p());
-  EXPECT_EQ(Bytes(p().screenBuffer.plane(0), p().screenBuffer.plane(0) + 3), (Bytes{0x11, 0, 0}));
+  decodeImagePlanes(p().screen.buffer, p().header());
+  EXPECT_EQ(Bytes(p().screen.buffer.plane(0), p().screen.buffer.plane(0) + 3), (Bytes{0x11, 0, 0}));
 }
 
 TEST_F(ImageRecordTest, AMaskIsTheSameInAllFourPlanesWithTheObjectsSizeAndShift) {
   // The mask record claims 1 x 1; the object is 2 x 2 and shifted right by 4.
   load({record(2, 2, 0, {}, 2), record(1, 1, 0, chunk(0, {0x00, 0xFF, 0x0F, 0x01, 0xF0}))});
   h().setImageIndex(1);
-  ASSERT_TRUE(readImageHeader(p()));
+  ASSERT_TRUE(readImageHeader(p().header()));
   h().setShiftCode(0x54);
   h().setDecodeTarget(h().maskArea());
-  decodeMaskPlanes(p());
+  decodeMaskPlanes(p().screen.buffer, p().header());
   EXPECT_EQ(h().imageIndex(), 1);
   for (int k = 0; k < 4; ++k) {
-    const uint8_t* at = p().screenBuffer.plane(k) + h().maskArea();
+    const uint8_t* at = p().screen.buffer.plane(k) + h().maskArea();
     EXPECT_EQ(Bytes(at, at + 5), (Bytes{0x0F, 0xF0, 0x0F, 0x0F, 0})) << k;
   }
 }
@@ -359,11 +359,11 @@ TEST_F(ImageRecordTest, AMaskIsTheSameInAllFourPlanesWithTheObjectsSizeAndShift)
 TEST_F(ImageRecordTest, AMaskRecordThatIsMissingLeavesTheAreaAlone) {
   load({record(2, 2, 0, {}, 5)});
   h().setImageIndex(1);
-  ASSERT_TRUE(readImageHeader(p()));
+  ASSERT_TRUE(readImageHeader(p().header()));
   h().setDecodeTarget(h().maskArea());
-  decodeMaskPlanes(p());
+  decodeMaskPlanes(p().screen.buffer, p().header());
   EXPECT_EQ(h().imageIndex(), 1);
-  EXPECT_EQ(p().screenBuffer.plane(2)[h().maskArea()], 0);
+  EXPECT_EQ(p().screen.buffer.plane(2)[h().maskArea()], 0);
 }
 
 // Direct pictures: one span item of `n` bytes with the given plane codes.
@@ -379,18 +379,18 @@ class DirectImageTest : public ImageRecordTest {
             uint16_t y = 0) {
     load({record(widthBytes, rows, image_record::kKindDirect, stream)});
     h().setImageIndex(1);
-    ASSERT_TRUE(readImageHeader(p()));
+    ASSERT_TRUE(readImageHeader(p().header()));
     ASSERT_EQ(h().directImage(), 1);
     h().setImageX(x);
     h().setImageY(y);
     h().setNewRectValid(1);
     h().setNextFrameKind(0x03);
-    drawDirectImage(p());
+    drawDirectImage(p().screen, p().header());
   }
   Bytes page(int plane, uint16_t offset, uint16_t count) {
     Bytes out;
     for (uint16_t i = 0; i < count; ++i)
-      out.push_back(p().video.planeByte(plane, static_cast<uint16_t>(offset + i)));
+      out.push_back(p().screen.video.planeByte(plane, static_cast<uint16_t>(offset + i)));
     return out;
   }
 };
@@ -398,7 +398,7 @@ class DirectImageTest : public ImageRecordTest {
 TEST_F(DirectImageTest, SpansSkipsAndPlaneCodes) {
   const uint16_t at = 2 * 80 + 2;
   for (int k = 0; k < 4; ++k)
-    for (uint16_t i = 0; i < 8; ++i) p().video.setPlaneByte(k, at + i, 0xCC);
+    for (uint16_t i = 0; i < 8; ++i) p().screen.video.setPlaneByte(k, at + i, 0xCC);
   // Row of 8 bytes: span of 3, skip 2, span of 3. Plane codes: literal, value run, word run,
   // the rest.
   Bytes stream = span(
@@ -412,7 +412,7 @@ TEST_F(DirectImageTest, SpansSkipsAndPlaneCodes) {
   EXPECT_EQ(page(1, at, 8), (Bytes{0x44, 0x44, 0x44, 0xCC, 0xCC, 1, 1, 1}));
   EXPECT_EQ(page(2, at, 8), (Bytes{0xA1, 0xA2, 0xA3, 0xCC, 0xCC, 0, 0, 0}));
   EXPECT_EQ(page(3, at, 8), (Bytes{7, 8, 9, 0xCC, 0xCC, 0, 0, 0}));
-  EXPECT_TRUE(p().video.atRest());
+  EXPECT_TRUE(p().screen.video.atRest());
   EXPECT_EQ(h().newRectValid(), 0);
   EXPECT_EQ(h().nextFrameKind(), 0);
   EXPECT_EQ(h().directRowsLeft(), 0);
@@ -443,7 +443,7 @@ TEST_F(DirectImageTest, RepeatCodesRedrawTheRememberedRows) {
   draw(12, stream, 1, 8, 10);
   Bytes column;
   for (uint16_t row = 0; row < 13; ++row)
-    column.push_back(p().video.planeByte(0, static_cast<uint16_t>((10 + row) * 80 + 1)));
+    column.push_back(p().screen.video.planeByte(0, static_cast<uint16_t>((10 + row) * 80 + 1)));
   EXPECT_EQ(column,
             (Bytes{0xA0, 0xA0, 0xA0, 0xB0, 0xA0, 0xB0, 0xA0, 0xB0, 0xC0, 0xB0, 0xC0, 0xC0, 0x00}));
 }
@@ -455,9 +455,9 @@ TEST_F(DirectImageTest, PicturesOf256RowsOrMoreArePlacedAtTheOrigin) {
   draw(480, stream, 1, 320, 100);
   EXPECT_EQ(h().imageX(), 0);
   EXPECT_EQ(h().imageY(), 0);
-  EXPECT_EQ(p().video.planeByte(0, 0), 0xFF);
-  EXPECT_EQ(p().video.planeByte(0, 479 * 80), 0xFF);
-  EXPECT_EQ(p().video.planeByte(0, 100 * 80 + 40 + 80 * 300), 0);
+  EXPECT_EQ(p().screen.video.planeByte(0, 0), 0xFF);
+  EXPECT_EQ(p().screen.video.planeByte(0, 479 * 80), 0xFF);
+  EXPECT_EQ(p().screen.video.planeByte(0, 100 * 80 + 40 + 80 * 300), 0);
 }
 
 TEST_F(DirectImageTest, DamagedStreamsStopWithoutDrawingOutsideThePage) {
@@ -488,14 +488,15 @@ TEST_F(DirectImageTest, DamagedStreamsStopWithoutDrawingOutsideThePage) {
       {"more rows than the screen", 60000, tooMany, 200, 0x11},
   };
   for (const Case& c : cases) {
-    p().video.reset();
+    p().screen.video.reset();
     draw(c.rows, c.stream, 2, 0, c.y);
-    EXPECT_EQ(p().video.planeByte(0, static_cast<uint16_t>(c.y * 80)), c.expectFirst) << c.name;
-    EXPECT_TRUE(p().video.atRest()) << c.name;
-    EXPECT_EQ(p().video.planeByte(0, PlanarDisplay::kStagingStart), 0) << c.name;
+    EXPECT_EQ(p().screen.video.planeByte(0, static_cast<uint16_t>(c.y * 80)), c.expectFirst)
+        << c.name;
+    EXPECT_TRUE(p().screen.video.atRest()) << c.name;
+    EXPECT_EQ(p().screen.video.planeByte(0, PlanarDisplay::kStagingStart), 0) << c.name;
   }
   // The one row too many reached the last row of the page and nothing below it.
-  EXPECT_EQ(p().video.planeByte(3, 479 * 80 + 1), 0x44);
+  EXPECT_EQ(p().screen.video.planeByte(3, 479 * 80 + 1), 0x44);
 }
 
 }  // namespace
@@ -544,20 +545,20 @@ TEST(DamagedRecords, RandomDamageNeverReachesOutside) {
     SequenceHeader h = p.header();
     for (uint16_t record = 1; record <= 3; ++record) {
       h.setImageIndex(record);
-      if (!readImageHeader(p)) continue;
+      if (!readImageHeader(p.header())) continue;
       ++decoded;
       h.setShiftCode(static_cast<uint8_t>(random()));
       h.setDecodeTarget(static_cast<uint16_t>(random()));
       h.setImageX(static_cast<uint16_t>(random()));
       h.setImageY(static_cast<uint16_t>(random() % 600));
       if (h.directImage() == 1) {
-        drawDirectImage(p);
+        drawDirectImage(p.screen, p.header());
       } else {
-        decodeImagePlanes(p);
-        decodeMaskPlanes(p);
+        decodeImagePlanes(p.screen.buffer, p.header());
+        decodeMaskPlanes(p.screen.buffer, p.header());
         EXPECT_EQ(h.imageIndex(), record);
       }
-      ASSERT_TRUE(p.video.atRest()) << "round " << round;
+      ASSERT_TRUE(p.screen.video.atRest()) << "round " << round;
     }
   }
   EXPECT_GT(decoded, 300);  // most damaged files still hold records to decode

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "display/palette.h"
+#include "player/palette_frame.h"
 #include "sequence/image_record.h"
 #include "support/test_projector.h"
 #include "timing/pacer.h"
@@ -43,38 +44,38 @@ struct Palette : ::testing::Test {
 };
 
 TEST_F(Palette, VgaStartPaletteUsesSixteenPagesAndFixedRegisters) {
-  setStartPalette(p);
-  EXPECT_TRUE(p.video.colourPaging16());
-  EXPECT_EQ(p.video.colourPage(), 0);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(p.video.paletteRegister(i), i);
-  EXPECT_EQ(p.video.border(), 0);
-  EXPECT_EQ(p.video.dacEntry(10), (std::array<uint8_t, 3>{0, 48, 46}));
-  EXPECT_EQ(p.video.dacEntry(15), (std::array<uint8_t, 3>{31, 0, 31}));
-  EXPECT_EQ(p.palette.dacShadow[3 * 14 + 2], 44);
-  EXPECT_EQ(p.video.dacIndexOf(13), 13);
+  setStartPalette(p.screen);
+  EXPECT_TRUE(p.screen.video.colourPaging16());
+  EXPECT_EQ(p.screen.video.colourPage(), 0);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(p.screen.video.paletteRegister(i), i);
+  EXPECT_EQ(p.screen.video.border(), 0);
+  EXPECT_EQ(p.screen.video.dacEntry(10), (std::array<uint8_t, 3>{0, 48, 46}));
+  EXPECT_EQ(p.screen.video.dacEntry(15), (std::array<uint8_t, 3>{31, 0, 31}));
+  EXPECT_EQ(p.screen.palette.dacShadow[3 * 14 + 2], 44);
+  EXPECT_EQ(p.screen.video.dacIndexOf(13), 13);
 }
 
 TEST(PaletteEga, StartPaletteSetsRegistersAndBorder) {
   testing::TestProjector t({}, DisplayKind::Ega);
-  t.p().video.setBorder(9);
-  setStartPalette(t.p());
+  t.p().screen.video.setBorder(9);
+  setStartPalette(t.p().screen);
   const std::array<uint8_t, 16> expected = {0x00, 0x3F, 0x07, 0x38, 0x24, 0x34, 0x26, 0x36,
                                             0x16, 0x1A, 0x0B, 0x19, 0x09, 0x08, 0x28, 0x0C};
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(t.p().video.paletteRegister(i), expected[i]) << i;
-  EXPECT_EQ(t.p().video.border(), 0);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(t.p().screen.video.paletteRegister(i), expected[i]) << i;
+  EXPECT_EQ(t.p().screen.video.border(), 0);
 }
 
 TEST_F(Palette, DacPathChangesOnlyDacEntriesAtTheNextRetrace) {
-  setStartPalette(p);
+  setStartPalette(p.screen);
   p.header().setPaletteIsDac(1);
   p.header().setFrameDelay(0);
   t.host.sleepUntilMicros(100);
   applyPaletteRecord(p, 2);
-  EXPECT_EQ(p.video.dacEntry(5), (std::array<uint8_t, 3>{5, 10, 15}));
-  EXPECT_EQ(p.video.paletteRegister(5), 5);
-  EXPECT_EQ(p.video.border(), 0);
-  EXPECT_EQ(p.palette.paletteShadow[16], 0x2A);
-  EXPECT_EQ(p.palette.dacShadow[3 * 5 + 1], 10);
+  EXPECT_EQ(p.screen.video.dacEntry(5), (std::array<uint8_t, 3>{5, 10, 15}));
+  EXPECT_EQ(p.screen.video.paletteRegister(5), 5);
+  EXPECT_EQ(p.screen.video.border(), 0);
+  EXPECT_EQ(p.screen.palette.paletteShadow[16], 0x2A);
+  EXPECT_EQ(p.screen.palette.dacShadow[3 * 5 + 1], 10);
   EXPECT_EQ(p.now(), 1000000u / 70);  // waited for the retrace, then no frame delay
   EXPECT_EQ(p.stats.counts.paletteChanges, 1u);
 }
@@ -82,14 +83,14 @@ TEST_F(Palette, DacPathChangesOnlyDacEntriesAtTheNextRetrace) {
 TEST_F(Palette, EgaPathSetsRegistersButNeverTheBorder) {
   p.header().setPaletteIsDac(0);
   p.header().setFrameDelay(0);
-  p.video.setBorder(3);
-  const std::array<uint8_t, 3> dacBefore = p.video.dacEntry(1);
+  p.screen.video.setBorder(3);
+  const std::array<uint8_t, 3> dacBefore = p.screen.video.dacEntry(1);
   applyPaletteRecord(p, 2);
-  EXPECT_EQ(p.video.paletteRegister(7), 0x17);
-  EXPECT_EQ(p.video.border(), 3);
-  EXPECT_EQ(p.palette.paletteShadow[16], 0x2A);
-  EXPECT_EQ(p.palette.paletteShadow[19], 0) << "only the 17 EGA bytes are copied";
-  EXPECT_EQ(p.video.dacEntry(1), dacBefore);
+  EXPECT_EQ(p.screen.video.paletteRegister(7), 0x17);
+  EXPECT_EQ(p.screen.video.border(), 3);
+  EXPECT_EQ(p.screen.palette.paletteShadow[16], 0x2A);
+  EXPECT_EQ(p.screen.palette.paletteShadow[19], 0) << "only the 17 EGA bytes are copied";
+  EXPECT_EQ(p.screen.video.dacEntry(1), dacBefore);
   EXPECT_EQ(p.now(), 0u);
 }
 
@@ -124,13 +125,13 @@ TEST_F(Palette, FrameDelayRule) {
 }
 
 TEST_F(Palette, MissingOrTruncatedRecordsChangeNothing) {
-  setStartPalette(p);
+  setStartPalette(p.screen);
   p.header().setPaletteIsDac(1);
   applyPaletteRecord(p, 3);  // past the chain's end
   applyPaletteRecord(p, 0);
   p.header().bank().setExtent(kRecordsStart + 20 + 40);  // record 2 cut short
   applyPaletteRecord(p, 2);
-  EXPECT_EQ(p.video.dacEntry(5), (std::array<uint8_t, 3>{63, 31, 0}));
+  EXPECT_EQ(p.screen.video.dacEntry(5), (std::array<uint8_t, 3>{63, 31, 0}));
   EXPECT_EQ(p.stats.counts.paletteChanges, 0u);
   EXPECT_EQ(p.now(), 0u);
 }

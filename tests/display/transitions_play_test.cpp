@@ -60,14 +60,14 @@ TEST(PlayedDissolve, EndsWithTheNewPictureAndWaitsAfterEveryStep) {
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) {
         const bool inside = x >= kX && x < kX + 8 * kWidthBytes && y >= kY && y < kY + kRows;
-        ASSERT_EQ(p.video.pixel(x, y), inside ? rings(x - kX, y - kY) : 0) << x << "," << y;
+        ASSERT_EQ(p.screen.video.pixel(x, y), inside ? rings(x - kX, y - kY) : 0) << x << "," << y;
       }
     const uint64_t steps = kind == frame_kind::kDissolve10  ? 10
                            : kind == frame_kind::kDissolve8 ? 8
                                                             : 4;
     // The player waits after the picture (kinds 0..4 only); the dissolve after each step.
     EXPECT_EQ(p.stats.counts.delays, 1 + steps) << int(kind);
-    EXPECT_TRUE(p.video.atRest());
+    EXPECT_TRUE(p.screen.video.atRest());
   }
 }
 
@@ -85,7 +85,7 @@ TEST(PlayedZoomBox, LeavesTheScreenAndBringsBackTheWindowBeforeIt) {
   installSequence(p, {picture, clipEntry(300, 400, 200, 300), clipEntry(0, 100, 0, 80),
                       clipEntry(5, 6, 7, 8), sound});
   play(p);
-  EXPECT_EQ(visiblePixels(p.video), visiblePixels(plain.p().video));
+  EXPECT_EQ(visiblePixels(p.screen.video), visiblePixels(plain.p().screen.video));
   // The third entry was rewritten with the window in force before the effect, and read last.
   const ClipWindow before{0, 639, 0, 479};
   EXPECT_EQ(decodeClipWindow(*readFrameEntry(p.header(), 4)), before);

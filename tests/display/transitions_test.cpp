@@ -10,6 +10,7 @@
 
 #include "display/registers.h"
 #include "display/zoom_box_geometry.h"
+#include "player/effects.h"
 #include "sequence/clip_window_entry.h"
 #include "sequence/frame_entry.h"
 #include "support/test_projector.h"
@@ -75,7 +76,7 @@ struct PacedProjector {
   PacedProjector() {
     HostServices services{&host, &host, &host, &speaker, &files, &host};
     projector = std::make_unique<Projector>(services, DisplayKind::Vga);
-    host.video = &projector->video;
+    host.video = &projector->screen.video;
   }
   PacedHost host;
   SpeakerRecorder speaker;
@@ -95,13 +96,13 @@ TEST(ZoomBox, LeavesTheScreenExactlyAsBefore) {
   for (const auto& [from, to] : cases) {
     TestProjector t;
     Projector& p = t.p();
-    fillRandom(p.video, 7);
-    const Planes before = planesOf(p.video);
+    fillRandom(p.screen.video, 7);
+    const Planes before = planesOf(p.screen.video);
     writeFrameTable(p, {clipEntry(from), clipEntry(to), clipEntry({1, 2, 3, 4})});
     p.header().setCurrentFrame(1);
     zoomBox(p);
-    EXPECT_TRUE(planesOf(p.video) == before) << from.left << "," << to.left;
-    EXPECT_TRUE(p.video.atRest());
+    EXPECT_TRUE(planesOf(p.screen.video) == before) << from.left << "," << to.left;
+    EXPECT_TRUE(p.screen.video.atRest());
   }
 }
 
@@ -152,8 +153,8 @@ std::set<std::pair<int, int>> bracketSetPixels(const ClipWindow& from, const Cli
 TEST(ZoomBox, ShowsATrailOfBracketsOneStepAtATime) {
   PacedProjector t;
   Projector& p = *t.projector;
-  fillRandom(p.video, 11);
-  const Planes before = planesOf(p.video);
+  fillRandom(p.screen.video, 11);
+  const Planes before = planesOf(p.screen.video);
   const ClipWindow from{40, 600, 30, 450};
   const ClipWindow to{300, 340, 220, 260};
   writeFrameTable(p, {clipEntry(from), clipEntry(to), clipEntry({})});
@@ -229,16 +230,16 @@ TEST(CheckZoomBox, DecidesAtTheEndOfTheTable) {
 TEST(InvertPixel, FlipsEveryEnabledPlaneUnderXorAndNothingOffThePage) {
   TestProjector t;
   Projector& p = t.p();
-  p.video.setPlaneByte(0, 80 + 1, 0x00);
-  p.video.setDataRotate(0x18);
-  invertPixel(p, 9, 1);
-  EXPECT_EQ(p.video.pixel(9, 1), 15);
-  EXPECT_EQ(p.video.pixel(8, 1), 0);
-  const Planes before = planesOf(p.video);
-  invertPixel(p, 640, 0);
-  invertPixel(p, 0, 480);
-  invertPixel(p, -1, 3);
-  EXPECT_TRUE(planesOf(p.video) == before);
+  p.screen.video.setPlaneByte(0, 80 + 1, 0x00);
+  p.screen.video.setDataRotate(0x18);
+  invertPixel(p.screen, 9, 1);
+  EXPECT_EQ(p.screen.video.pixel(9, 1), 15);
+  EXPECT_EQ(p.screen.video.pixel(8, 1), 0);
+  const Planes before = planesOf(p.screen.video);
+  invertPixel(p.screen, 640, 0);
+  invertPixel(p.screen, 0, 480);
+  invertPixel(p.screen, -1, 3);
+  EXPECT_TRUE(planesOf(p.screen.video) == before);
 }
 
 // The dissolve: the object area holds the old picture, the new one lies behind it.
@@ -261,11 +262,11 @@ struct DissolveFixture {
     std::mt19937 random(3);
     for (int k = 0; k < 4; ++k)
       for (uint16_t i = 0; i < 2 * kPlaneSize; ++i)
-        p.screenBuffer.setByte(k, i, static_cast<uint8_t>(random()));
+        p.screen.buffer.setByte(k, i, static_cast<uint8_t>(random()));
     for (int k = 0; k < 4; ++k)
       for (uint16_t i = 0; i < kPlaneSize; ++i) {
-        oldPicture[k][i] = p.screenBuffer.byte(k, i);
-        newPicture[k][i] = p.screenBuffer.byte(k, kPlaneSize + i);
+        oldPicture[k][i] = p.screen.buffer.byte(k, i);
+        newPicture[k][i] = p.screen.buffer.byte(k, kPlaneSize + i);
       }
   }
   // The object area after the given pattern bits (per row mod 4) have taken the new picture.
@@ -275,7 +276,7 @@ struct DissolveFixture {
         const uint8_t bits = taken[(i / kWidth) % 4];
         const auto want =
             static_cast<uint8_t>((oldPicture[k][i] & ~bits) | (newPicture[k][i] & bits));
-        if (p.screenBuffer.byte(k, i) != want) return false;
+        if (p.screen.buffer.byte(k, i) != want) return false;
       }
     return true;
   }
@@ -361,16 +362,16 @@ TEST(Dissolve, AreasOutsideTheBufferChangeNothingOutside) {
 TEST(BracketSegment, AnEndBelowZeroDrawsOnlyThePartOnThePage) {
   testing::TestProjector t;
   Projector& p = t.p();
-  setXorFunction(p);
+  setXorFunction(p.screen.video);
   const auto minus2 = static_cast<uint16_t>(-2);
-  invertBracketSegment(p, {minus2, 10}, {40, 10});
-  invertBracketSegment(p, {100, minus2}, {100, 20});
-  invertBracketSegment(p, {minus2, 30}, {minus2, 60});  // wholly off the page
-  setReplaceFunction(p);
+  invertBracketSegment(p.screen, {minus2, 10}, {40, 10});
+  invertBracketSegment(p.screen, {100, minus2}, {100, 20});
+  invertBracketSegment(p.screen, {minus2, 30}, {minus2, 60});  // wholly off the page
+  setReplaceFunction(p.screen.video);
   for (int x = 0; x < kScreenWidth; ++x)
-    EXPECT_EQ(p.video.pixel(x, 10), x <= 40 || x == 100 ? 15 : 0) << x;
-  for (int y = 0; y < 40; ++y) EXPECT_EQ(p.video.pixel(100, y), y <= 20 ? 15 : 0) << y;
-  EXPECT_EQ(p.video.pixel(0, 45), 0);
+    EXPECT_EQ(p.screen.video.pixel(x, 10), x <= 40 || x == 100 ? 15 : 0) << x;
+  for (int y = 0; y < 40; ++y) EXPECT_EQ(p.screen.video.pixel(100, y), y <= 20 ? 15 : 0) << y;
+  EXPECT_EQ(p.screen.video.pixel(0, 45), 0);
 }
 
 }  // namespace projector

@@ -76,7 +76,7 @@ IndexedPicture block(uint16_t widthBytes, uint16_t height, uint8_t frame, uint8_
 
 void play(testing::TestProjector& t, const std::vector<uint8_t>& file) {
   Projector& p = t.p();
-  setStartPalette(p);
+  setStartPalette(p.screen);
   Bank& bank = p.image.current();
   std::fill(bank.data(), bank.data() + Bank::kSize, uint8_t{0});
   std::copy(file.begin(), file.end(), bank.data());
@@ -103,7 +103,7 @@ TEST(PlayGolden, MovingObjectsOverlappingDisjointAndCovering) {
   b.addPicture(kMovingObject, object, 448, 236);
   testing::TestProjector t;
   play(t, b.build());
-  EXPECT_TRUE(testing::matchesGolden("play-moving-objects", t.p().video, DisplayKind::Vga,
+  EXPECT_TRUE(testing::matchesGolden("play-moving-objects", t.p().screen.video, DisplayKind::Vga,
                                      "640x480:38a10dfca6946825"));
 }
 
@@ -139,7 +139,7 @@ TEST(PlayGolden, CompanionsMaskedAndUnmasked) {
   b.addPicture(kCompanion, star, 416, 196);
   testing::TestProjector t;
   play(t, b.build());
-  EXPECT_TRUE(testing::matchesGolden("play-companions", t.p().video, DisplayKind::Vga,
+  EXPECT_TRUE(testing::matchesGolden("play-companions", t.p().screen.video, DisplayKind::Vga,
                                      "640x480:50bfeee6847898ae"));
 }
 
@@ -162,7 +162,7 @@ TEST(PlayGolden, ClipWindowsCutPictures) {
   b.addPicture(kPicture, slab, 600, 250);  // runs off the right of the screen
   testing::TestProjector t;
   play(t, b.build());
-  EXPECT_TRUE(testing::matchesGolden("play-clip-windows", t.p().video, DisplayKind::Vga,
+  EXPECT_TRUE(testing::matchesGolden("play-clip-windows", t.p().screen.video, DisplayKind::Vga,
                                      "640x480:0a4f7fc4f6410edf"));
 }
 
@@ -181,7 +181,7 @@ TEST(PlayGolden, OffsetsMovePicturesAndKeepThemOnScreen) {
   b.addPicture(kPicture, plain, 200, 150, 20, 0x53);  // with a shift of 3
   testing::TestProjector t;
   play(t, b.build());
-  EXPECT_TRUE(testing::matchesGolden("play-offsets", t.p().video, DisplayKind::Vga,
+  EXPECT_TRUE(testing::matchesGolden("play-offsets", t.p().screen.video, DisplayKind::Vga,
                                      "640x480:d7f0ce96d03283f1"));
 }
 
@@ -200,7 +200,7 @@ TEST(PlayGolden, DirectImagesOverAndUnderPlanarOnes) {
   b.addPicture(0x07, framed, 360, 200);  // an effect kind draws a direct picture too
   testing::TestProjector t;
   play(t, b.build());
-  EXPECT_TRUE(testing::matchesGolden("play-direct-images", t.p().video, DisplayKind::Vga,
+  EXPECT_TRUE(testing::matchesGolden("play-direct-images", t.p().screen.video, DisplayKind::Vga,
                                      "640x480:c8ea7b19d8e1b785"));
 }
 
@@ -219,12 +219,12 @@ TEST(PlayGolden, PaletteRecordsChangeColoursNotIndices) {
   play(t, b.build());
   Projector& p = t.p();
   for (uint8_t i = 0; i < 16; ++i) {
-    const auto& dac = p.video.dacEntry(i);
+    const auto& dac = p.screen.video.dacEntry(i);
     EXPECT_EQ(dac[0], i * 4);
     EXPECT_EQ(dac[1], 63 - i * 4);
     EXPECT_EQ(dac[2], 32);
   }
-  EXPECT_TRUE(testing::matchesGolden("play-palette", p.video, DisplayKind::Vga,
+  EXPECT_TRUE(testing::matchesGolden("play-palette", p.screen.video, DisplayKind::Vga,
                                      "640x480:efb1d9ce5118ab25"));
 }
 
@@ -245,7 +245,7 @@ TEST(PlayGolden, SavedRegionsComeBackThroughADissolve) {
   b.addPicture(kDissolve4, other, 40, 220);
   testing::TestProjector t;
   play(t, b.build());
-  EXPECT_TRUE(testing::matchesGolden("play-regions", t.p().video, DisplayKind::Vga,
+  EXPECT_TRUE(testing::matchesGolden("play-regions", t.p().screen.video, DisplayKind::Vga,
                                      "640x480:229cbee16e978f58"));
 }
 

@@ -23,15 +23,15 @@ HeadlessSettings withKeys(std::vector<KeyPress> keys) {
 
 // True when cell (row, column) shows `character` in colour 1 on 0.
 bool cellShows(const Projector& p, int row, int column, uint8_t character) {
-  const int cellRows = bandGeometry(p.displayKind).cellRows;
+  const int cellRows = bandGeometry(p.screen.kind).cellRows;
   for (int r = 0; r < cellRows; ++r) {
     const auto offset = static_cast<uint16_t>((row * cellRows + r) * kBytesPerRow + column);
-    const uint8_t glyph = p.displayKind == DisplayKind::Vga
+    const uint8_t glyph = p.screen.kind == DisplayKind::Vga
                               ? kBandFont16[character][static_cast<std::size_t>(r)]
                               : kBandFont14[character][static_cast<std::size_t>(r)];
-    if (p.video.planeByte(0, offset) != glyph) return false;
+    if (p.screen.video.planeByte(0, offset) != glyph) return false;
     for (int plane = 1; plane < 4; ++plane)
-      if (p.video.planeByte(plane, offset) != 0) return false;
+      if (p.screen.video.planeByte(plane, offset) != 0) return false;
   }
   return true;
 }
@@ -84,29 +84,29 @@ class BandOnBothKinds : public ::testing::TestWithParam<DisplayKind> {};
 TEST_P(BandOnBothKinds, FrameAndCentredTextOverAClearedBand) {
   testing::TestProjector t(withKeys({kEnter}), GetParam());
   Projector& p = t.p();
-  for (uint16_t y = 0; y < visibleRows(p.displayKind); ++y)
+  for (uint16_t y = 0; y < visibleRows(p.screen.kind); ++y)
     for (uint16_t x = 0; x < 640; ++x)
-      p.video.setPlaneByte(x % 4, static_cast<uint16_t>(y * 80 + x / 8), 0xA5);
+      p.screen.video.setPlaneByte(x % 4, static_cast<uint16_t>(y * 80 + x / 8), 0xA5);
   expectEndsProgram(p, 10);
 
   const BandGeometry band = bandGeometry(GetParam());
   const int top = band.top;
   const int bottom = band.top + band.height - 1;
   for (int x = 0; x <= 318; ++x) {
-    EXPECT_EQ(p.video.pixel(x, top), 1) << x;
-    EXPECT_EQ(p.video.pixel(x, bottom), 1) << x;
+    EXPECT_EQ(p.screen.video.pixel(x, top), 1) << x;
+    EXPECT_EQ(p.screen.video.pixel(x, bottom), 1) << x;
   }
   for (int y = top; y <= bottom; ++y) {
-    EXPECT_EQ(p.video.pixel(0, y), 1) << y;
-    EXPECT_EQ(p.video.pixel(318, y), 1) << y;
-    EXPECT_EQ(p.video.pixel(319, y), 0) << y;  // cleared, outside the frame
+    EXPECT_EQ(p.screen.video.pixel(0, y), 1) << y;
+    EXPECT_EQ(p.screen.video.pixel(318, y), 1) << y;
+    EXPECT_EQ(p.screen.video.pixel(319, y), 0) << y;  // cleared, outside the frame
   }
-  EXPECT_EQ(p.video.pixel(1, top + 1), 0);
+  EXPECT_EQ(p.screen.video.pixel(1, top + 1), 0);
   // Outside the band the screen is untouched.
-  EXPECT_EQ(p.video.planeByte(0, static_cast<uint16_t>((top - 1) * 80)), 0xA5);
-  EXPECT_EQ(p.video.planeByte(0, static_cast<uint16_t>(top * 80 + 40)), 0xA5);
+  EXPECT_EQ(p.screen.video.planeByte(0, static_cast<uint16_t>((top - 1) * 80)), 0xA5);
+  EXPECT_EQ(p.screen.video.planeByte(0, static_cast<uint16_t>(top * 80 + 40)), 0xA5);
   expectBandText(p, "BAD LET STATEMENT", 12);
-  EXPECT_TRUE(p.video.atRest());
+  EXPECT_TRUE(p.screen.video.atRest());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BandOnBothKinds,
@@ -127,12 +127,12 @@ TEST(MessageBand, ReturningMessageLeavesTheScreenAsItWas) {
   Projector& p = t.p();
   for (uint32_t i = 0; i < 38400; ++i)
     for (int plane = 0; plane < 4; ++plane)
-      p.video.setPlaneByte(plane, static_cast<uint16_t>(i),
-                           static_cast<uint8_t>(i * 7 + plane * 31));
+      p.screen.video.setPlaneByte(plane, static_cast<uint16_t>(i),
+                                  static_cast<uint8_t>(i * 7 + plane * 31));
   std::array<std::vector<uint8_t>, 4> before;
   for (int plane = 0; plane < 4; ++plane)
-    before[plane].assign(p.video.plane(plane).begin(), p.video.plane(plane).end());
-  p.cursor = {3, 9};
+    before[plane].assign(p.screen.video.plane(plane).begin(), p.screen.video.plane(plane).end());
+  p.screen.cursor = {3, 9};
   p.messageReturns = true;
 
   showMessage(p, 36);
@@ -140,11 +140,11 @@ TEST(MessageBand, ReturningMessageLeavesTheScreenAsItWas) {
   EXPECT_EQ(p.stats.message, 36);
   for (int plane = 0; plane < 4; ++plane)
     EXPECT_TRUE(
-        std::equal(before[plane].begin(), before[plane].end(), p.video.plane(plane).begin()))
+        std::equal(before[plane].begin(), before[plane].end(), p.screen.video.plane(plane).begin()))
         << plane;
-  EXPECT_EQ(p.cursor.row, 3);
-  EXPECT_EQ(p.cursor.column, 9);
-  EXPECT_TRUE(p.video.atRest());
+  EXPECT_EQ(p.screen.cursor.row, 3);
+  EXPECT_EQ(p.screen.cursor.column, 9);
+  EXPECT_TRUE(p.screen.video.atRest());
 }
 
 TEST(MessageBand, EscapeEndsEvenAReturningMessage) {
@@ -180,13 +180,13 @@ TEST(MessageBand, OwnTextsFitInsideTheFrame) {
 TEST(MessageBand, WriteTextStopsAtCarriageReturnAndNeverWraps) {
   testing::TestProjector t;
   Projector& p = t.p();
-  p.cursor = {2, 78};
+  p.screen.cursor = {2, 78};
   writeText(p, std::string("ABC\rD", 5));
   EXPECT_TRUE(cellShows(p, 2, 78, 'A'));
   EXPECT_TRUE(cellShows(p, 2, 79, 'B'));
-  EXPECT_EQ(p.cursor.column, 81);  // C went past the right edge and was not drawn
+  EXPECT_EQ(p.screen.cursor.column, 81);  // C went past the right edge and was not drawn
   EXPECT_TRUE(cellShows(p, 3, 0, 0));
-  EXPECT_TRUE(p.video.atRest());
+  EXPECT_TRUE(p.screen.video.atRest());
 }
 
 }  // namespace

@@ -73,9 +73,9 @@ void expectText(const Planes& seen, uint16_t column, const std::string& text) {
 }
 
 struct OverlayRun {
-  OverlayRun() : t(settings()), keyboard(t.host, t.p().video) {
+  OverlayRun() : t(settings()), keyboard(t.host, t.p().screen.video) {
     t.p().host.keyboard = &keyboard;
-    fillScreen(t.p().video);
+    fillScreen(t.p().screen.video);
   }
   static HeadlessSettings settings() {
     HeadlessSettings s;
@@ -94,7 +94,7 @@ TEST(SequenceOverlay, ShowsNameAndFrameOnABlackBandAndPutsThePictureBack) {
   p.fileName.bytes.fill(0);
   std::copy(name.begin(), name.end(), p.fileName.bytes.begin() + 2);
   p.header().setCurrentFrame(37);
-  const Planes before = planesOf(p.video);
+  const Planes before = planesOf(p.screen.video);
 
   showSequenceOverlay(p);
 
@@ -113,8 +113,8 @@ TEST(SequenceOverlay, ShowsNameAndFrameOnABlackBandAndPutsThePictureBack) {
     EXPECT_EQ(run.keyboard.seen[0][offsetOf(row, kBandColumns)],
               before[0][offsetOf(row, kBandColumns)]);
   }
-  EXPECT_EQ(planesOf(p.video), before);
-  EXPECT_TRUE(p.video.atRest());
+  EXPECT_EQ(planesOf(p.screen.video), before);
+  EXPECT_TRUE(p.screen.video.atRest());
   EXPECT_TRUE(run.t.host.keyWaiting());  // the key that closed the overlay is left for others
 }
 
@@ -133,9 +133,9 @@ TEST(WriteNumber, WritesDigitsWithoutLeadingZerosAndReturnsTheNextColumn) {
     TestProjector t;
     const uint8_t next = writeNumber(t.p(), value, 12, 30);
     EXPECT_EQ(next, 30 + digits.size()) << value;
-    expectText(planesOf(t.p().video), 30, digits);
+    expectText(planesOf(t.p().screen.video), 30, digits);
     // The cell after the number stays untouched.
-    EXPECT_EQ(t.p().video.planeByte(0, offsetOf(kTextTop, static_cast<uint16_t>(next))), 0);
+    EXPECT_EQ(t.p().screen.video.planeByte(0, offsetOf(kTextTop, static_cast<uint16_t>(next))), 0);
   }
 }
 

@@ -75,8 +75,8 @@ TEST_P(GoldenPlay, FinalPage) {
   p.delays.speedSetting = 1;
   loadByName(p);
   playSequence(p);
-  EXPECT_TRUE(testing::matchesGolden(std::string("play-") + scene.name, p.video, p.displayKind,
-                                     scene.expected));
+  EXPECT_TRUE(testing::matchesGolden(std::string("play-") + scene.name, p.screen.video,
+                                     p.screen.kind, scene.expected));
 }
 
 const Scene kScenes[] = {

@@ -57,7 +57,7 @@ Page backgroundPage() {
 
 // Compares the visible page with the model, naming the first pixel that differs.
 void expectPage(const Projector& p, const Page& want, const std::string& what) {
-  const std::vector<uint8_t> got = visibleIndices(p.video, p.displayKind);
+  const std::vector<uint8_t> got = visibleIndices(p.screen.video, p.screen.kind);
   ASSERT_EQ(got.size(), want.pixels.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     if (got[i] != want.pixels[i]) {
@@ -262,10 +262,10 @@ TEST(Effects, MasksAreLeftOutOfTheEffectStep) {
   Stepper s({pictureEntry(0x02, 1, 0, 0), pictureEntry(0x1A, 4, 0, 200)},
             sceneRecords({solidPictureRecord(80, 60, 6, 5), solidPictureRecord(80, 60, 15)}));
   SequenceHeader h = s.header();
-  for (int k = 0; k < 4; ++k) s.p.screenBuffer.setByte(k, h.newBackgroundArea(), 0xA5);
+  for (int k = 0; k < 4; ++k) s.p.screen.buffer.setByte(k, h.newBackgroundArea(), 0xA5);
   s.step();
   s.step();
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(s.p.screenBuffer.byte(k, h.newBackgroundArea()), 0xA5);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(s.p.screen.buffer.byte(k, h.newBackgroundArea()), 0xA5);
   Page want = backgroundPage();
   want.draw(0, 200, 640, 60, [](int, int) { return uint8_t{6}; });
   expectPage(s.p, want, "whole picture, no mask");

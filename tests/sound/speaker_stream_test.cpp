@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "player/frame_sound.h"
 #include "sound/speaker.h"
 #include "support/test_projector.h"
 
@@ -23,13 +24,13 @@ TEST(SpeakerStream, SamplesAsTimeAdvancesAreThoseOfOneRenderOfTheWholeRun) {
   testing::TestProjector t;
   Projector& p = t.p();
   t.host.sleepUntilMicros(20011);
-  tone(p, 1193, 18);
+  tone(p.host.tone, *p.host.clock, 1193, 18);
   t.host.sleepUntilMicros(p.now() + 333);
   p.delays.speedSetting = 220;
   p.header().setSoundKind(2);
   playFrameSound(p);
   t.host.sleepUntilMicros(p.now() + 1);
-  tone(p, 5000, 0);
+  tone(p.host.tone, *p.host.clock, 5000, 0);
   const uint64_t end = p.now() + 12345;
   const std::vector<SpeakerEvent>& events = t.speaker.events();
   ASSERT_GT(events.size(), 100u);

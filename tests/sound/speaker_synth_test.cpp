@@ -12,6 +12,7 @@
 
 #include "host/clock.h"
 #include "platform/headless/speaker_recorder.h"
+#include "player/frame_sound.h"
 #include "sound/speaker.h"
 #include "support/test_projector.h"
 
@@ -220,9 +221,9 @@ TEST(SpeakerRecorder, AHeadlessRunsTonesAsAWavOnTheVirtualClock) {
   testing::TestProjector t;
   Projector& p = t.p();
   t.host.sleepUntilMicros(100000);
-  tone(p, 1193, 18);  // 10 ticks of 1,000 Hz
+  tone(p.host.tone, *p.host.clock, 1193, 18);  // 10 ticks of 1,000 Hz
   t.host.sleepUntilMicros(p.now() + 77777);
-  tone(p, 2386, 0);  // 1 tick of 500 Hz
+  tone(p.host.tone, *p.host.clock, 2386, 0);  // 1 tick of 500 Hz
   const uint64_t secondOn = t.speaker.events()[3].atMicros;
   t.host.sleepUntilMicros(p.now() + 200000);
 

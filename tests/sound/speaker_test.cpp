@@ -6,6 +6,7 @@
 
 #include "host/clock.h"
 #include "host/run_end.h"
+#include "player/frame_sound.h"
 #include "sound/noise_generator.h"
 #include "support/test_projector.h"
 
@@ -76,7 +77,7 @@ TEST(Tone, OffIsGivenWhenAWaitIsCutShort) {
   HeadlessSettings settings;
   settings.maxTicks = 3;
   TestProjector t(settings);
-  EXPECT_THROW(tone(t.p(), 500, 460), QuitRequest);
+  EXPECT_THROW(tone(t.p().host.tone, *t.p().host.clock, 500, 460), QuitRequest);
   ASSERT_FALSE(t.speaker.events().empty());
   EXPECT_EQ(t.speaker.events().back().kind, Kind::Off);
 }
@@ -100,7 +101,7 @@ TEST(NoiseBurst, StepsAreStampedAtTheirTimesAndWaitedOnce) {
   TestProjector t;
   Projector& p = t.p();
   t.host.sleepUntilMicros(1000);
-  noiseBurst(p, 5500, 7000, 70);
+  noiseBurst(p.host.tone, *p.host.clock, 5500, 7000, 70);
   const auto& events = t.speaker.events();
   ASSERT_EQ(events.size(), 73u);
   EXPECT_EQ(events[0], (SpeakerEvent{Kind::Divisor, 170, 1000}));  // 1,193,182 div 7,000
@@ -172,7 +173,7 @@ TEST(PlayFrameSound, KindsWithoutASoundPlayNothing) {
 TEST(Alarm, TenRisingBeepsOfFallingLength) {
   TestProjector t;
   Projector& p = t.p();
-  alarm(p);
+  alarm(p.host.tone, *p.host.clock);
   const auto sounds = soundsOf(t.speaker.events());
   ASSERT_EQ(sounds.size(), 10u);
   uint64_t total = 0;

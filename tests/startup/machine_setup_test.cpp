@@ -98,7 +98,7 @@ TEST(MachineSetup, PercentMultitaskerAndEmptySequence) {
   EXPECT_EQ(h.lastFrame(), 42);  // untouched
   EXPECT_EQ(h.tempo(), 0x80);    // the default header stays
   // The start palette was loaded first.
-  EXPECT_EQ(p.video.dacEntry(5), (std::array<uint8_t, 3>{63, 31, 0}));
+  EXPECT_EQ(p.screen.video.dacEntry(5), (std::array<uint8_t, 3>{63, 31, 0}));
 
   FakeRun plain;
   runMachineSetup(plain.p());

@@ -30,12 +30,13 @@ TEST(RunStats, JsonCarriesTheRunThePlaysAndTheCounts) {
 TEST(RunStats, PageCrcCoversEveryPlaneOfTheVisibleRowsOnly) {
   testing::TestProjector t;
   Projector& p = t.p();
-  const uint32_t blank = visiblePageCrc(p.video, p.displayKind);
-  p.video.setPlaneByte(0, 38400, 0xFF);  // a staging row
-  EXPECT_EQ(visiblePageCrc(p.video, p.displayKind), blank);
-  p.video.setPlaneByte(3, 38399, 0x01);
-  EXPECT_NE(visiblePageCrc(p.video, p.displayKind), blank);
-  EXPECT_NE(visiblePageCrc(p.video, DisplayKind::Ega), visiblePageCrc(p.video, DisplayKind::Vga));
+  const uint32_t blank = visiblePageCrc(p.screen.video, p.screen.kind);
+  p.screen.video.setPlaneByte(0, 38400, 0xFF);  // a staging row
+  EXPECT_EQ(visiblePageCrc(p.screen.video, p.screen.kind), blank);
+  p.screen.video.setPlaneByte(3, 38399, 0x01);
+  EXPECT_NE(visiblePageCrc(p.screen.video, p.screen.kind), blank);
+  EXPECT_NE(visiblePageCrc(p.screen.video, DisplayKind::Ega),
+            visiblePageCrc(p.screen.video, DisplayKind::Vga));
 }
 
 }  // namespace

@@ -114,8 +114,8 @@ TEST(Entry, ARunSetsGraphicsAndEndsInTextModeWithNumLockOff) {
   EXPECT_EQ(r.host.console, "");
   EXPECT_EQ(r.host.currentVideoMode(), 3);
   EXPECT_FALSE(r.host.numLock());
-  EXPECT_EQ(r.p().messageBandTop, 167);
-  EXPECT_EQ(r.p().messageBandHeight, 16);
+  EXPECT_EQ(r.p().screen.messageBandTop, 167);
+  EXPECT_EQ(r.p().screen.messageBandHeight, 16);
   EXPECT_EQ(r.p().delays.calibratedCount, 3535);
   EXPECT_EQ(r.p().header().frameCount(), 0);  // the empty sequence state
 }

@@ -129,9 +129,9 @@ int runSheet(Arguments args, CommandStreams io) {
     ++framesPlayed;
     if (thumbnails.size() >= kMostFrames) return;
     pageWidth = projector::kScreenWidth;
-    pageHeight = projector::visibleRows(p.displayKind);
+    pageHeight = projector::visibleRows(p.screen.kind);
     Thumbnail t;
-    t.rgb = reduced(projector::visibleRgb(p.video, p.displayKind), pageWidth, pageHeight,
+    t.rgb = reduced(projector::visibleRgb(p.screen.video, p.screen.kind), pageWidth, pageHeight,
                     static_cast<int>(scale));
     char line[64];
     std::snprintf(line, sizeof line, "%u 0x%02X d%u", frame, kind, p.header().frameDelay());

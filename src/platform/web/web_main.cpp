@@ -198,7 +198,7 @@ EMSCRIPTEN_KEEPALIVE int web_run(const char* tail, int deterministic, const char
   }
   run.running = false;
   // The page keeps the last graphics page in sight, as a dump of the native player takes it.
-  run.view = pageViewOf(run.projector->video, run.projector->displayKind);
+  run.view = pageViewOf(run.projector->screen.video, run.projector->screen.kind);
   page_present(run.view.indices.data(), run.view.rows, run.view.rgb.data());
   return status;
 }
@@ -208,7 +208,7 @@ EMSCRIPTEN_KEEPALIVE int web_run(const char* tail, int deterministic, const char
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_page_indices() {
   PageRun& run = pageRun();
   if (run.running && run.projector)
-    run.view = pageViewOf(run.projector->video, run.projector->displayKind);
+    run.view = pageViewOf(run.projector->screen.video, run.projector->screen.kind);
   return run.view.indices.data();
 }
 EMSCRIPTEN_KEEPALIVE int web_page_rows() {

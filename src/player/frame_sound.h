@@ -1,0 +1,10 @@
+#pragma once
+// Sound frames (kind 0x20): a tone or a pattern of click bursts.
+
+namespace projector {
+
+struct Projector;
+
+void playFrameSound(Projector& p);
+
+}  // namespace projector
