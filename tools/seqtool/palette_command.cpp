@@ -6,6 +6,7 @@
 #include "command.h"
 #include "display/palette.h"
 #include "display/presenter.h"
+#include "file_io.h"
 #include "loaded_sequence.h"
 #include "png/png_writer.h"
 #include "rgb_canvas.h"
@@ -101,13 +102,13 @@ int runPalette(Arguments args, CommandStreams io) {
                     "palette needs vga, ega or FILE.SEQ, and OUT.png (seqtool palette --help)");
   const std::string& what = (*words)[0];
   std::vector<NamedPalette> palettes;
+  std::string error;
   if (what == "vga") {
     palettes.push_back(vgaStart());
   } else if (what == "ega") {
     palettes.push_back(egaStart());
   } else {
     projector::LzWindow window;
-    std::string error;
     const auto loaded = loadSequence(what, window, error);
     if (!loaded) return complain(io, kExitFailure, error);
     palettes = paletteRecords(*loaded->bank);
@@ -121,8 +122,9 @@ int runPalette(Arguments args, CommandStreams io) {
                    kGap + static_cast<int>(palettes.size()) * kBlockHeight, 48);
   for (std::size_t k = 0; k < palettes.size(); ++k)
     drawPalette(canvas, kGap + static_cast<int>(k) * kBlockHeight, palettes[k]);
-  if (!projector::writeRgbPng((*words)[1], canvas.width, canvas.height, canvas.rgb))
-    return complain(io, kExitFailure, "cannot write " + (*words)[1]);
+  if (!writeWholeFile((*words)[1], projector::encodeRgbPng(canvas.width, canvas.height, canvas.rgb),
+                      error))
+    return complain(io, kExitFailure, error);
   return kExitOk;
 }
 

@@ -163,8 +163,9 @@ int runSheet(Arguments args, CommandStreams io) {
       sheet.text(x0, y0 + thumbHeight + 2 + k * kGlyphHeight, thumbnails[i].lines[k],
                  (cellWidth - kGap) / kGlyphWidth);
   }
-  if (!projector::writeRgbPng(files[1], sheet.width, sheet.height, sheet.rgb))
-    return complain(io, kExitFailure, "cannot write " + files[1]);
+  if (!writeWholeFile(files[1], projector::encodeRgbPng(sheet.width, sheet.height, sheet.rgb),
+                      error))
+    return complain(io, kExitFailure, error);
   if (framesPlayed > thumbnails.size())
     io.err << "seqtool: sheet: note: the sheet shows the first " << thumbnails.size() << " of "
            << framesPlayed << " frames\n";

@@ -293,9 +293,12 @@ TEST_F(SeqtoolTest, InputsThatAreNoFilesAndOutputsThatCannotBeWrittenAreStatusOn
       {"script decompile " + dir_.string(), "it is a folder"},
       {"build /dev/zero " + path("o.seq"), "it is a device"},
       {"info " + path("huge.seq"), "it has 3,221,225,472 bytes"},
-      {"unpack " + path("huge.seq") + " " + path("o.seq"), "the player loads only files of up to 65,535"},
+      {"unpack " + path("huge.seq") + " " + path("o.seq"),
+       "the player loads only files of up to 65,535"},
       {"unpack " + in + " /dev/full", "cannot write /dev/full: No space left on device"},
       {"pack --method lzss " + in + " " + path("none/o.seq"), "there is no folder"},
+      {"palette vga " + path("none/o.png"), "there is no folder"},
+      {"script new /dev/full", "exists already"},
   };
   for (const auto& [args, says] : cases) {
     const ToolRun r = seqtool(args);
