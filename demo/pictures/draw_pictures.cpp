@@ -129,8 +129,8 @@ void drawHarbour() {
   save(h::boat(), "harbour_boat", "harbour");
   namespace l = demo::lamp;
   const demo::Canvas room = l::lanternRoom();
-  save(room, "lantern", "lamp");
-  save(room.crop(l::kMiddleX, l::kMiddleY, l::kMiddleW, l::kMiddleH), "lantern_middle", "lamp");
+  save(room.crop(0, 0, 640, 240), "lantern_top", "lamp");  // the halves the opening iris shows
+  save(room.crop(0, 240, 640, 240), "lantern_bottom", "lamp");
 }
 
 void drawCards() {

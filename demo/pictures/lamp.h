@@ -7,8 +7,6 @@
 namespace demo::lamp {
 
 inline constexpr Point kLamp{320, 196};  // the light itself
-// The middle of the scene, on whole bytes, that the opening iris shows first.
-inline constexpr int kMiddleX = 192, kMiddleY = 112, kMiddleW = 256, kMiddleH = 224;
 
 Canvas lanternRoom();
 
