@@ -91,15 +91,20 @@ Canvas medallion() {
                      {cx - 18, cy + 30},
                      {cx - 10, cy + 60}},
                     Shadow);
-  for (int y = cy - 54; y < cy + 4; ++y) {
-    const int half = 6 + (y - (cy - 54)) * 5 / 58;
-    scene.fillRect(cx - 44 - half, y, 2 * half, 1, Shadow);
+  const int tx = cx - 40;  // the tower's middle, clear of the frame all the way up
+  for (int y = cy - 40; y < cy + 6; ++y) {
+    const int half = 5 + (y - (cy - 40)) * 4 / 46;
+    scene.fillRect(tx - half, y, 2 * half, 1, Shadow);
   }
-  scene.fillRect(cx - 52, cy - 64, 16, 10, GoldLight);
-  scene.fillRect(cx - 55, cy - 55, 22, 2, Shadow);
-  scene.fillPolygon({{cx - 54, cy - 64}, {cx - 44, cy - 72}, {cx - 34, cy - 64}}, Shadow);
+  scene.fillRect(tx - 8, cy - 42, 16, 3, Shadow);  // the gallery, the lamp and its cap
+  scene.fillRect(tx - 4, cy - 50, 8, 8, GoldLight);
+  scene.fillRect(tx - 1, cy - 50, 2, 8, Shadow);
+  scene.fillPolygon({{tx - 6, cy - 50}, {tx, cy - 57}, {tx + 6, cy - 50}}, Shadow);
+  for (int i = 6; i < 56; ++i)  // its beam out over the sea, fading as it goes
+    for (int j = -(i / 9); j <= i / 9; ++j)
+      if ((i + j * 3) % 4 != 0 || i < 30) scene.set(tx + i, cy - 46 + j + i / 14, GoldLight);
   for (int k = 0; k < 2; ++k) {  // two gulls
-    const int gx = cx + 24 + k * 22, gy = cy - 40 + k * 12;
+    const int gx = cx + 30 + k * 18, gy = cy - 58 + k * 14;
     scene.thickLine(gx - 7, gy - 3, gx, gy, 2, Shadow);
     scene.thickLine(gx, gy, gx + 7, gy - 3, 2, Shadow);
   }
