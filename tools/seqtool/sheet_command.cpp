@@ -12,6 +12,7 @@
 #include "loaded_sequence.h"
 #include "png/png_writer.h"
 #include "rgb_canvas.h"
+#include "sequence/frame_entry.h"
 #include "sequence/frame_kind_names.h"
 #include "startup/projector.h"
 
@@ -133,8 +134,18 @@ int runSheet(Arguments args, CommandStreams io) {
     Thumbnail t;
     t.rgb = reduced(projector::visibleRgb(p.screen.video, p.screen.kind), pageWidth, pageHeight,
                     static_cast<int>(scale));
+    // The delay byte of the kinds that have one, as the entry stores it.
     char line[64];
-    std::snprintf(line, sizeof line, "%u 0x%02X d%u", frame, kind, p.header().frameDelay());
+    const auto entry = projector::readFrameEntry(p.header(), frame);
+    const projector::FrameLayout layout = projector::frameLayoutOf(kind);
+    const bool delayed =
+        layout == projector::FrameLayout::Picture || layout == projector::FrameLayout::Pause ||
+        layout == projector::FrameLayout::Wait || layout == projector::FrameLayout::Palette;
+    if (entry && delayed)
+      std::snprintf(line, sizeof line, "%u 0x%02X d%u", frame, kind,
+                    (*entry)[projector::frame_entry_at::kDelay]);
+    else
+      std::snprintf(line, sizeof line, "%u 0x%02X", frame, kind);
     t.lines[0] = line;
     t.lines[1] = std::string(projector::frameKindName(kind));
     thumbnails.push_back(std::move(t));
@@ -147,7 +158,7 @@ int runSheet(Arguments args, CommandStreams io) {
 
   const int thumbWidth = pageWidth / static_cast<int>(scale);
   const int thumbHeight = pageHeight / static_cast<int>(scale);
-  const int cellWidth = std::max(thumbWidth, 12 * kGlyphWidth) + kGap;
+  const int cellWidth = std::max(thumbWidth, 14 * kGlyphWidth) + kGap;
   const int cellHeight = thumbHeight + kLabelLines * kGlyphHeight + 2 * kGap;
   const int cols = static_cast<int>(std::min<std::size_t>(columns, thumbnails.size()));
   const int rows = static_cast<int>((thumbnails.size() + columns - 1) / columns);
