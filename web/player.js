@@ -127,21 +127,17 @@
 
   // ---- Sound: the engine's speaker samples, through an AudioWorklet where the page is a
   // secure context, else through a ScriptProcessorNode fed from the same queue.
-  const audio = {kind: 'none', context: null, gain: null, node: null, queue: null,
+  const audio = {kind: 'none', context: null, gain: null, node: null, queue: null, waiting: [],
                  received: 0, fromEngine: 0, loud: 0, muted: false, volume: 0.7};
   const applyVolume = () => {
     if (audio.gain) audio.gain.gain.value = audio.muted ? 0 : audio.volume * audio.volume;
   };
-  // Called inside the visitor's click or key: browsers let sound start only there.
-  const startAudio = async () => {
-    if (audio.context) {
-      await audio.context.resume();
-      return;
-    }
+  // The output is made ready as the page loads, silent until the visitor's first click or
+  // key (browsers let sound start only there), so that the show need not wait for it then.
+  const prepareAudio = async () => {
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
+    if (!Context || deterministic) return;
     const context = new Context();
-    context.resume();
     audio.context = context;
     audio.gain = context.createGain();
     audio.gain.connect(context.destination);
@@ -150,13 +146,14 @@
     if (window.isSecureContext && context.audioWorklet && query.get('sound') !== 'basic') {
       try {
         await context.audioWorklet.addModule('audio-worklet.js');
-        audio.node = new AudioWorkletNode(context, 'speaker-output',
+        const node = new AudioWorkletNode(context, 'speaker-output',
                                           {numberOfInputs: 0, outputChannelCount: [1]});
-        audio.node.port.onmessage = (event) => {
+        node.port.onmessage = (event) => {
           audio.fromEngine = event.data.fromEngine;
           audio.loud = event.data.loud;
         };
         audio.kind = 'worklet';
+        audio.node = node;
       } catch (error) {
         audio.node = null;
       }
@@ -172,13 +169,23 @@
       audio.kind = 'script-processor';
     }
     audio.node.connect(audio.gain);
+    for (const block of audio.waiting.splice(0)) send(block);
+  };
+  prepareAudio().catch(() => {});
+  // Inside the visitor's click or key.
+  const startAudio = () => {
+    if (audio.context) audio.context.resume();
+  };
+  const send = (block) => {
+    if (audio.queue) audio.queue.push(block);
+    else audio.node.port.postMessage(block, [block.buffer]);
   };
   const takeSamples = (samples) => {
     const block = new Float32Array(samples.length);
     for (let i = 0; i < samples.length; ++i) block[i] = samples[i] / 32768;
     audio.received += block.length;
-    if (audio.queue) audio.queue.push(block);
-    else if (audio.node) audio.node.port.postMessage(block, [block.buffer]);
+    if (audio.node) send(block);
+    else if (audio.waiting.push(block) > 64) audio.waiting.shift();  // not ready yet
   };
 
   // ---- What the page tells the visitor.
@@ -341,7 +348,7 @@
     if (state.phase !== 'card' && state.phase !== 'choose' && state.phase !== 'ended') return;
     state.phase = 'starting';
     $('card').hidden = true;
-    if (!deterministic) await startAudio().catch(() => {});
+    if (!deterministic) startAudio();
     play();
   };
 
