@@ -146,19 +146,24 @@ test('the demo show in the deterministic mode matches the native player', async 
 
 // Folders dropped onto the page, each played by the show-folder rule.
 test('a dropped show folder plays by the show-folder rule', async () => {
-  const tour = compileScript('TOUR.SHW', 'NOP\nLOAD "ZEP10.SEQ"\nPLAY\nLOAD "ZEP00.SEQ"\nPLAY\n');
+  const tour = compileScript('TOUR.SHW', 'NOP\nLOAD "ZEP00.SEQ"\nPLAY\nLOAD "ZEP10.SEQ"\nPLAY\n');
   const folders = [
     {what: 'one show script', files: [tour, fileOf(demoShow, 'ZEP00.SEQ'),
       fileOf(demoShow, 'ZEP10.SEQ')], native: ['--script', path.join(work, 'TOUR.SHW')]},
     {what: 'only sequences', files: [fileOf(demoShow, 'ZEP00.SEQ'), fileOf(demoShow, 'ZEP10.SEQ')],
-     choose: 'ZEP10.SEQ', native: ['--play', 'ZEP10.SEQ']},
+     choose: 'ZEP00.SEQ', native: ['--play', 'ZEP00.SEQ']},
   ];
-  const ticks = 20;
   for (const folder of folders) {
     const dir = path.join(work, folder.what.replace(/ /g, '-'));
     fs.mkdirSync(dir);
     for (const file of folder.files) fs.writeFileSync(path.join(dir, file.name), file.bytes);
-    const native = runNative(path.basename(dir), ['--dir', dir, ...folder.native], ticks);
+    // The show's first picture: the first of these times at which the native player shows one.
+    let ticks;
+    let native;
+    for (ticks of [10, 20, 40, 80, 160]) {
+      native = runNative(path.basename(dir), ['--dir', dir, ...folder.native], ticks);
+      if (native.indices.some((v) => v !== 0)) break;
+    }
     const page = await open(`?headless=1&stop=${stopOfTicks(ticks)}`);
     await waitFor(page, 'the demo show', (s) => s.phase === 'running' || s.phase === 'ended');
     await drop(page, folder.files);
