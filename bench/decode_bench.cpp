@@ -1,11 +1,22 @@
-// Decoding speed of every unpacking stage on picture-like images close to the bank size, in
-// output bytes per second, with references measured in the same run: memcpy (the ceiling),
-// zlib's uncompress of the same content, and a plain byte-aligned LZSS decoder (the yardstick).
+// Decoding speed in output bytes per second, with references measured in the same run: zlib's
+// uncompress of the same plain bytes, and a plain byte-aligned LZSS decoder (the yardstick).
+//
+// First row set, `demo/NAME/...`: every packed file of the demo show as the build made it (real
+// pictures, packed by the form its scene asks for): the whole expansion the player runs after
+// loading it, against zlib and the yardstick on the image it expands to. After the run a table
+// gives each file's speed as a multiple of both. Second row set, `BM_...`: each stage alone on
+// synthetic picture-like images close to the bank size (they pack far better than drawn art),
+// with memcpy as the ceiling.
+//
+// The demo show is read from $PROJECTOR_DEMO_SHOW, or from the build's demo/show.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "sequence/bank.h"
@@ -25,6 +36,7 @@
 #include "sequence/packing/substitution_encoder.h"
 #include "sequence/sequence_header.h"
 #include "support/byte_lzss.h"
+#include "support/demo_files.h"
 #include "support/picture_image.h"
 
 namespace {
@@ -203,6 +215,98 @@ void BM_ExpandImage(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandImage)->DenseRange(0, 3);
 
+// --- The demo show's files ---------------------------------------------------------------
+
+std::vector<uint8_t> zlibOf(const std::vector<uint8_t>& plain) {
+  std::vector<uint8_t> packed(compressBound(static_cast<uLong>(plain.size())));
+  uLongf size = static_cast<uLongf>(packed.size());
+  compress2(packed.data(), &size, plain.data(), static_cast<uLong>(plain.size()), 9);
+  packed.resize(size);
+  return packed;
+}
+
+void registerDemoFile(const bench_support::DemoFile& file) {
+  const std::string prefix = "demo/" + file.name + "/";
+  benchmark::RegisterBenchmark((prefix + packingFormName(file.form)).c_str(),
+                               [&file](benchmark::State& state) {
+                                 static Bank bank;
+                                 LzWindow window;
+                                 for (auto _ : state) {
+                                   std::memcpy(bank.data(), file.packed.data(), file.packed.size());
+                                   bank.setExtent(static_cast<uint32_t>(file.packed.size()));
+                                   benchmark::DoNotOptimize(expandImage(bank, window).writtenEnd);
+                                 }
+                                 finish(state, file.plain.size(), file.packed.size());
+                               });
+  benchmark::RegisterBenchmark((prefix + "zlib").c_str(), [&file](benchmark::State& state) {
+    const std::vector<uint8_t> packed = zlibOf(file.plain);
+    for (auto _ : state) {
+      uLongf size = static_cast<uLongf>(output.size());
+      uncompress(output.data(), &size, packed.data(), static_cast<uLong>(packed.size()));
+      benchmark::DoNotOptimize(size);
+    }
+    finish(state, file.plain.size(), packed.size());
+  });
+  benchmark::RegisterBenchmark((prefix + "byte-lzss").c_str(), [&file](benchmark::State& state) {
+    const auto packed = bench_support::encodeByteLzss(file.plain);
+    for (auto _ : state) benchmark::DoNotOptimize(bench_support::decodeByteLzss(packed, output));
+    finish(state, file.plain.size(), packed.size());
+  });
+}
+
+// Shows every run as the console does and keeps each one's output rate by name.
+class RateKeeper : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto rate = run.counters.find("bytes_per_second");
+      if (rate != run.counters.end()) rates[run.benchmark_name()] = rate->second.value;
+    }
+  }
+  std::map<std::string, double> rates;
+};
+
+void printDemoTable(const std::vector<bench_support::DemoFile>& files,
+                    const std::map<std::string, double>& rates) {
+  std::printf("\n%-8s %-13s %6s %6s %9s %9s %7s %10s %7s\n", "file", "form", "plain", "packed",
+              "MB/s", "zlib MB/s", "x zlib", "yardstick", "x yard");
+  std::map<std::string, double> worst;
+  for (const auto& file : files) {
+    const std::string prefix = "demo/" + file.name + "/";
+    const char* form = packingFormName(file.form);
+    const auto own = rates.find(prefix + form);
+    const auto zlib = rates.find(prefix + "zlib");
+    const auto yard = rates.find(prefix + "byte-lzss");
+    if (own == rates.end() || zlib == rates.end() || yard == rates.end()) continue;
+    const double timesZlib = own->second / zlib->second;
+    const auto [slot, fresh] = worst.emplace(form, timesZlib);
+    if (!fresh) slot->second = std::min(slot->second, timesZlib);
+    std::printf(
+        "%-8s %-13s %6zu %5.0f%% %9.0f %9.0f %7.2f %10.0f %7.2f\n", file.name.c_str(), form,
+        file.plain.size(),
+        100.0 * static_cast<double>(file.packed.size()) / static_cast<double>(file.plain.size()),
+        own->second / 1e6, zlib->second / 1e6, timesZlib, yard->second / 1e6,
+        own->second / yard->second);
+  }
+  for (const auto& [form, times] : worst)
+    std::printf("worst %-13s %.2f x zlib\n", form.c_str(), times);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const std::vector<bench_support::DemoFile> files =
+      bench_support::loadPackedDemoFiles(bench_support::demoShowFolder());
+  if (files.empty())
+    std::fprintf(stderr, "no packed demo files in %s: only the synthetic rows run\n",
+                 bench_support::demoShowFolder().c_str());
+  for (const auto& file : files) registerDemoFile(file);
+  RateKeeper reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  printDemoTable(files, reporter.rates);
+  benchmark::Shutdown();
+  return 0;
+}

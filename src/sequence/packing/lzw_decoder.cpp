@@ -6,13 +6,30 @@
 namespace projector::packing {
 namespace {
 
-// A code's string is a run of bytes already written to the output.
+// A code's string is a run of bytes already written to the output. Its first eight bytes are
+// kept with it as well: most strings are that short, and writing them from the table spares a
+// load from output bytes stored a moment ago (a load that straddles several recent stores waits
+// until they have all reached the cache).
 struct StringEntry {
+  uint64_t head;  // the first min(length, 8) bytes, the first in the lowest byte
   uint32_t offset;
   uint32_t length;
 };
 
-thread_local std::array<StringEntry, lzw::kMaxCodes> stringTable;
+// Codes 0..255 have entries of their own too, made once, so that every code is read alike.
+std::array<StringEntry, lzw::kMaxCodes>& stringTable() {
+  thread_local std::array<StringEntry, lzw::kMaxCodes> table = [] {
+    std::array<StringEntry, lzw::kMaxCodes> t{};
+    for (uint32_t c = 0; c < lzw::kFirstFreeCode; ++c) t[c] = StringEntry{c, 0, 1};
+    return t;
+  }();
+  return table;
+}
+
+// `head` with `byte` appended as byte `length` (nothing when the head is full).
+inline uint64_t appended(uint64_t head, uint32_t length, uint8_t byte) {
+  return length < 8 ? head | (uint64_t{byte} << (8 * length)) : head;
+}
 
 constexpr uint8_t kEscapeByte = 0xFF;
 
@@ -62,66 +79,82 @@ StageResult decodeLzwCodes(std::span<const uint16_t> codes, StageOutput output) 
   using namespace lzw;
   uint8_t* out = output.data;
   const uint32_t outLimit = output.limit;
-  const uint32_t codeCount = static_cast<uint32_t>(codes.size());
+  const uint16_t* code = codes.data();
+  const uint16_t* const codesEnd = code + codes.size();
+  StringEntry* table = stringTable().data();
   uint32_t position = 0;
-  uint32_t next = 0;
   uint32_t nextFree = kFirstFreeCode;
   uint32_t stringBytes = kFirstFreeCode;
-  uint32_t previousOffset = 0;
+  // The string written last; it always ends where the next one starts.
+  uint64_t previousHead = 0;
   uint32_t previousLength = 0;
-  bool needFirst = true;
+  // Codes below this take the common way: a string of the table after a first code, with room
+  // for one more entry. 0 while the next code is a first one or the table is full, so that one
+  // comparison sends every other case (first codes, clear and end codes, the code being
+  // defined, a full table) the other way.
+  uint32_t commonBelow = 0;
 
-  while (next < codeCount) {
-    const uint16_t code = codes[next++];
-    if (code == kEndCode) break;
-    if (needFirst) {
+  const auto addEntry = [&](uint64_t head, uint32_t length) {
+    const uint32_t newLength = previousLength + 1;
+    table[nextFree++] =
+        StringEntry{appended(previousHead, previousLength, static_cast<uint8_t>(head)),
+                    position - previousLength, newLength};
+    stringBytes += newLength;
+    commonBelow = nextFree < kMaxCodes ? nextFree : 0;
+    previousHead = head;
+    previousLength = length;
+    position += length;
+  };
+
+  while (code < codesEnd) {
+    const uint16_t c = *code++;
+    if (c < commonBelow) {
+      const StringEntry& entry = table[c];
+      const uint64_t head = entry.head;
+      const uint32_t length = entry.length;
+      if (stringBytes + previousLength + 1 > kMaxStringBytes)
+        return stageFault(position, StageFault::TableFull, position, FaultPlace::Output);
+      if (length > outLimit - position)
+        return stageFault(position, StageFault::OutputFull, position, FaultPlace::Output);
+      std::memcpy(out + position, &head, 8);
+      if (length > 8) copyForward(out + position + 8, out + entry.offset + 8, length - 8);
+      addEntry(head, length);
+      continue;
+    }
+    if (c == kEndCode) break;
+    if (previousLength == 0) {
       // The first code after a start or a clear stands for one byte, its low byte.
       if (position >= outLimit)
         return stageFault(position, StageFault::OutputFull, position, FaultPlace::Output);
-      out[position] = static_cast<uint8_t>(code & 0xFF);
-      previousOffset = position++;
+      out[position++] = static_cast<uint8_t>(c & 0xFF);
+      previousHead = c & 0xFF;
       previousLength = 1;
-      needFirst = false;
+      commonBelow = nextFree < kMaxCodes ? nextFree : 0;
       continue;
     }
-    if (code == kClearCode) {
+    if (c == kClearCode) {
       nextFree = kFirstFreeCode;
       stringBytes = kFirstFreeCode;
-      needFirst = true;
+      previousLength = 0;
+      commonBelow = 0;
       continue;
     }
     const uint32_t newLength = previousLength + 1;
-    if (nextFree >= kMaxCodes || stringBytes + newLength > kMaxStringBytes) {
+    if (nextFree >= kMaxCodes || stringBytes + newLength > kMaxStringBytes)
       return stageFault(position, StageFault::TableFull, position, FaultPlace::Output);
+    if (c < nextFree) continue;  // not reached: such a code takes the common way
+    // The code being defined (or any code past it): the previous string and its own first
+    // byte again.
+    if (newLength > outLimit - position)
+      return stageFault(position, StageFault::OutputFull, position, FaultPlace::Output);
+    const uint64_t head =
+        appended(previousHead, previousLength, static_cast<uint8_t>(previousHead));
+    std::memcpy(out + position, &head, 8);
+    if (newLength > 8) {
+      copyForward(out + position + 8, out + position - previousLength + 8, previousLength - 8);
+      out[position + previousLength] = static_cast<uint8_t>(previousHead);
     }
-    if (code < nextFree) {
-      const uint32_t length = code < kFirstFreeCode ? 1 : stringTable[code].length;
-      if (length > outLimit - position) {
-        return stageFault(position, StageFault::OutputFull, position, FaultPlace::Output);
-      }
-      if (code < kFirstFreeCode) {
-        out[position] = static_cast<uint8_t>(code);
-      } else {
-        copyForward(out + position, out + stringTable[code].offset, length);
-      }
-      // The new string is the previous one plus the first byte just written, and the previous
-      // string lies right before it in the output.
-      stringTable[nextFree++] = StringEntry{previousOffset, newLength};
-      previousOffset = position;
-      previousLength = length;
-      position += length;
-    } else {
-      if (newLength > outLimit - position) {
-        return stageFault(position, StageFault::OutputFull, position, FaultPlace::Output);
-      }
-      copyForward(out + position, out + previousOffset, previousLength);
-      out[position + previousLength] = out[previousOffset];
-      stringTable[nextFree++] = StringEntry{position, newLength};
-      previousOffset = position;
-      previousLength = newLength;
-      position += newLength;
-    }
-    stringBytes += newLength;
+    addEntry(head, newLength);
   }
   return StageResult{position};
 }
