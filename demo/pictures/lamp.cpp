@@ -38,8 +38,13 @@ Canvas lanternRoom() {
   }
   // the sea far below
   c.gradient(0, 360, 640, 120, {Iron, Ink});
-  for (int i = 0; i < 60; ++i)
-    c.fillRect(random.below(640), 364 + random.below(110), 6, 1, IronLight);
+  for (int i = 0; i < 60; ++i) {
+    // One after the other: the order in which a call's arguments are worked out is the
+    // compiler's to choose, and the picture must not depend on it.
+    const int y = 364 + random.below(110);
+    const int x = random.below(640);
+    c.fillRect(x, y, 6, 1, IronLight);
+  }
   // the lantern: roof, glass with its bars, the lamp, the gallery and its rail, the tower
   c.fillPolygon({{kLamp.x - 70, 130}, {kLamp.x, 84}, {kLamp.x + 70, 130}}, TowerRed);
   c.fillRect(kLamp.x - 4, 70, 8, 16, Iron);
