@@ -163,7 +163,7 @@ class MachineSlot {
 // Headless, graphics mode set, calibrated to the fixed headless value, an empty sequence: the
 // state the start-up leaves before the interpreter runs.
 inline void enterStartedState(Projector& p) {
-  setVideoMode(p, p.screen.kind == DisplayKind::Vga ? 0x12 : 0x10);
+  setVideoMode(p.screen.video, *p.host.display, p.screen.kind == DisplayKind::Vga ? 0x12 : 0x10);
   p.delays = {3535, 3535, 220, 220};
   writeEmptySequenceState(p.header());
 }
