@@ -76,10 +76,10 @@ const pageShows = async (page) => {
           canvasHeight: shown.canvasHeight};
 };
 
-const samePicture = (shown, native, what) => {
-  assert.strictEqual(shown.indices.length, 640 * 480, `${what}: the page's size`);
+const samePicture = (shown, native, what, rows = 480) => {
+  assert.strictEqual(shown.indices.length, 640 * rows, `${what}: the page's size`);
   assert.strictEqual(native.indices.length, shown.indices.length, `${what}: the native size`);
-  assert.strictEqual(shown.canvasHeight, 480, `${what}: the canvas's size`);
+  assert.strictEqual(shown.canvasHeight, rows, `${what}: the canvas's size`);
   const differing = (a, b, step) => {
     let count = 0;
     let first = -1;
@@ -134,11 +134,15 @@ const open = async (query, settings = {}) => {
 test('the demo show in the deterministic mode matches the native player', async () => {
   const keys = [[2500, 'Space'], [7000.5, 'KP-Plus'], [12000, 'Enter']];
   const query = keys.map(([ms, key]) => `${ms}:${key}`).join(',');
-  for (const ticks of [30, 75, 160, 330]) {
-    const native = runNative(`demo-${ticks}`, ['--dir', demoShow], ticks, keys);
-    const page = await open(`?headless=1&keys=${encodeURIComponent(query)}&stop=${stopOfTicks(ticks)}`);
-    const state = await waitFor(page, `the end at tick ${ticks}`, (s) => s.phase === 'ended');
-    samePicture(await pageShows(page), native, `tick ${ticks}`);
+  const times = [[30, false], [75, false], [160, false], [330, false], [75, true]];
+  for (const [ticks, ega] of times) {
+    const what = `tick ${ticks}${ega ? ' (EGA)' : ''}`;
+    const native = runNative(`demo-${ticks}${ega ? '-ega' : ''}`,
+                             ['--dir', demoShow, ...(ega ? ['--ega'] : [])], ticks, keys);
+    const page = await open(`?headless=1${ega ? '&ega=1' : ''}&keys=${encodeURIComponent(query)}` +
+                            `&stop=${stopOfTicks(ticks)}`);
+    const state = await waitFor(page, `the end at ${what}`, (s) => s.phase === 'ended');
+    samePicture(await pageShows(page), native, what, ega ? 350 : 480);
     assert.strictEqual(state.virtualMs * 1000, Math.round(Number(stopOfTicks(ticks)) * 1000));
     await page.close();
   }
