@@ -6,6 +6,9 @@
 (() => {
   const SWITCHES = ['T', 'P', 'R', 'S', 'K', 'H', 'W', 'A', 'V'];
   const WIDTH = 640;
+  // The player loads no file of 65,536 bytes or more and says so; a longer file is kept only
+  // that far (it still is too long), so that a large file dropped by mistake costs nothing.
+  const FILE_BYTES_KEPT = 65537;
   const query = new URLSearchParams(location.search);
   const deterministic = query.get('headless') === '1';
   const ega = query.get('ega') === '1';
@@ -402,7 +405,8 @@
     for (const file of fileList) {
       const path = file.webkitRelativePath || file.name;
       if (path.split('/').length > 2) continue;  // files in folders below the show folder
-      files.push({name: file.name, bytes: new Uint8Array(await file.arrayBuffer())});
+      files.push({name: file.name,
+                  bytes: new Uint8Array(await file.slice(0, FILE_BYTES_KEPT).arrayBuffer())});
     }
     return files;
   };
