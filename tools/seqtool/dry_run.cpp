@@ -54,7 +54,8 @@ class DryRunHost : public HeadlessHost {
     HeadlessHost::chargeWork(micros);
     if (!projector_) return;
     const uint16_t record = projector_->interpreter.currentRecord;
-    if (record < lastRecord_) {
+    // A backward jump, or a record that jumps to itself: where a show can start to go round.
+    if (record <= lastRecord_) {
       const uint64_t state = showStateFingerprint(*projector_);
       const auto [seen, fresh] = seenAt_.emplace(state, nowMicros());
       if (!fresh) {

@@ -42,6 +42,15 @@ std::string secondsText(uint64_t micros) {
   return text;
 }
 
+// A round of a second or more as a clock time; a shorter one, a loop of a few records that
+// plays nothing, in milliseconds.
+std::string roundText(uint64_t micros) {
+  if (micros >= kMicrosPerSecond) return clockText(micros);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f ms", static_cast<double>(micros) / 1000);
+  return text;
+}
+
 const char* endName(DryRunResult::End end) {
   switch (end) {
     case DryRunResult::End::Finished:
@@ -91,7 +100,7 @@ void printText(const std::string& what, const std::filesystem::path& folder, con
     case DryRunResult::End::Repeats:
       out << ", then it repeats from record " << r.repeatRecord << " what it did since "
           << clockText(r.repeatFromMicros) << " (a round of "
-          << clockText(r.endMicros - r.repeatFromMicros) << ") until the viewer leaves\n";
+          << roundText(r.endMicros - r.repeatFromMicros) << ") until the viewer leaves\n";
       break;
     case DryRunResult::End::TimeLimit:
       out << ", and still running: the dry run stops at " << limitSeconds << " s (--max-seconds)\n";

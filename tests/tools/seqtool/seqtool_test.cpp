@@ -470,6 +470,12 @@ TEST_F(SeqtoolTest, ShowFindsWhereALoopingShowRepeatsItself) {
   const ToolRun r = seqtool("show " + path("LOOP.SHW"));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("then it repeats from record 2"), std::string::npos) << r.out;
+  // A record that jumps to itself goes round at once, without waiting for the time limit.
+  write("SELF.SHW", scriptOf("NOP\ntop: GOTO top\n"));
+  const ToolRun self = seqtool("show " + path("SELF.SHW"));
+  EXPECT_NE(self.out.find("repeats from record 2 what it did since 0:00.000 (a round of 0.050 ms)"),
+            std::string::npos)
+      << self.out;
   const ToolRun none = seqtool("show " + path("A.SEQ"));
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("is a sequence file, not a show script"), std::string::npos) << none.err;
