@@ -125,7 +125,8 @@ TEST(DocsExamples, EveryKeyScriptParses) {
 // The swatches in docs/ are what `seqtool palette` draws now, pixel for pixel.
 TEST(DocsExamples, PaletteSwatchesAreWhatSeqtoolDraws) {
   for (const std::string kind : {"vga", "ega"}) {
-    const fs::path fresh = fs::temp_directory_path() / ("docs_palette_" + kind + ".png");
+    const fs::path fresh = fs::temp_directory_path() /
+                           ("docs_palette_" + kind + "_" + std::to_string(::getpid()) + ".png");
     const auto run = testing::runCommand(SEQTOOL_BINARY, "palette " + kind + " " + fresh.string());
     ASSERT_EQ(run.status, 0) << run.output;
     std::string error;
