@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "cli/option_table.h"
@@ -36,6 +38,20 @@ std::optional<std::string> readSeconds(const std::string& v, std::optional<doubl
   return std::nullopt;
 }
 
+// Virtual seconds, fractions allowed, as whole microseconds.
+cli::ValueReader seconds(const std::string& name, uint64_t& micros) {
+  return [name, &micros](const std::string& v) -> std::optional<std::string> {
+    constexpr double kMaxSeconds = 1e9;
+    double s = 0;
+    const char* end = v.data() + v.size();
+    const auto [stop, ec] = std::from_chars(v.data(), end, s);
+    if (v.empty() || ec != std::errc() || stop != end || !(s >= 0) || s > kMaxSeconds)
+      return name + " needs virtual seconds (such as 12.5), not '" + v + "'";
+    micros = static_cast<uint64_t>(std::llround(s * 1e6));
+    return std::nullopt;
+  };
+}
+
 // The `--` options of the player, one a line, in the order --help shows them.
 cli::OptionTable optionTable(CommandLine& cl) {
   cli::OptionTable t(kUsage);
@@ -65,12 +81,35 @@ cli::OptionTable optionTable(CommandLine& cl) {
       .text("--frame-log", "FILE", cl.frameLog, "one line per frame played")
       .text("--audio", "FILE", cl.audioFile, "headless: the speaker output as a WAV file")
       .number("--scale", "N", cl.scale, 1, 16,
-              "window: integer scale factor (default: the largest that fits)")
-      .flag("--aspect", cl.aspect, "window: show the display's pixel aspect (default on)")
-      .flag("--no-aspect", cl.aspect, "window: square pixels", false)
+              "window: integer scale factor (default: the largest that fits);\n"
+              "export: nearest-neighbour scale (default 2 for video, 1 for GIF, PNG)")
+      .flag("--aspect", cl.aspect,
+            "window and export: show the display's pixel aspect (default on)")
+      .flag("--no-aspect", cl.aspect, "window and export: square pixels", false)
       .flag("--fullscreen", cl.fullscreen, "window: start in full screen (Alt+Enter toggles)")
       .flag("--smooth", cl.smooth, "window: linear scaling instead of sharp pixels")
       .flag("--mute", cl.mute, "window: no sound")
+      .text("--export", "FILE", cl.exportFile,
+            "write the show, headless, to FILE: .mp4, .mkv, .webm (video with sound),\n"
+            ".gif, or a PNG pattern with %d such as frames/%05d.png")
+      .number("--fps", "N", cl.fps, 1, 240, "export: video frames a second (default 70)")
+      .flag("--lossless", cl.lossless,
+            "export: pixel-exact video (.mp4, .mkv), lossless sound in .mkv")
+      .number("--quality", "N", cl.quality, 0, 63,
+              "export: the video encoder's constant-rate factor, lower is better\n"
+              "(H.264 0..51, default 14; VP9 0..63, default 32)")
+      .value("--start", "S", seconds("--start", cl.startMicros),
+             "export: begin at S virtual seconds (the show plays from its start)")
+      .value(
+          "--duration", "S",
+          [&cl](const std::string& v) {
+            uint64_t micros = 0;
+            auto mistake = seconds("--duration", micros)(v);
+            if (!mistake) cl.durationMicros = micros;
+            return mistake;
+          },
+          "export: S virtual seconds at most")
+      .flag("--quiet", cl.quiet, "export: no progress bar")
       .withVersion();
   return t;
 }

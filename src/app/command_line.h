@@ -32,6 +32,14 @@ struct CommandLine {
   bool fullscreen = false;
   bool smooth = false;
   bool mute = false;
+  // --export FILE and its settings (a video, a GIF or a PNG pattern)
+  std::optional<std::string> exportFile;
+  std::optional<uint32_t> fps;
+  bool lossless = false;
+  std::optional<int> quality;
+  uint64_t startMicros = 0;
+  std::optional<uint64_t> durationMicros;
+  bool quiet = false;
   bool help = false;
   bool version = false;
 };

@@ -8,17 +8,18 @@
 #include <new>
 
 #include "app/command_line.h"
+#include "app/export_job.h"
 #include "app/noting_machine.h"
 #include "app/run_outputs.h"
 #include "app/show_request.h"
 #include "app/stop_signals.h"
 #include "cli/option_table.h"
+#include "host/run_end.h"
 #include "platform/common/dos_file_system.h"
 #include "platform/headless/headless_host.h"
 #include "sound/speaker_stream.h"
 #include "startup/built_in_block.h"
 #include "startup/entry.h"
-#include "host/run_end.h"
 #include "startup/projector.h"
 #include "startup/startup_checks.h"
 #ifdef PROJECTOR_HAVE_SDL
@@ -61,6 +62,19 @@ std::function<void()> interruptCheck(std::optional<double> maxSeconds) {
   };
 }
 
+// A run that only measures the show for an export: nothing is written, nothing is said.
+DryRunResult dryRun(const CommandLine& cl, const ShowRequest& request, HeadlessSettings settings) {
+  ShowSetup setup = request.setup;
+  setup.quietEnd = true;
+  std::unique_ptr<FileSystem> files = makeDosFileSystem(request.drives);
+  HeadlessHost host(std::move(settings));
+  SpeakerStream silent;
+  const HostServices services{&host, &host, &host, &silent, files.get(), &host};
+  auto p = std::make_unique<Projector>(services, cl.ega ? DisplayKind::Ega : DisplayKind::Vga);
+  const int status = runProjector(*p, cl.tail, setup);
+  return {status, p->now(), stop_signals::caught() != 0};
+}
+
 int run(const CommandLine& cl) {
   // The settings report comes before any check, so it needs no window and no host.
   if (const ProjectorOptions options = scanOptions(cl.tail); options.reportSettings) {
@@ -70,6 +84,12 @@ int run(const CommandLine& cl) {
   std::string error;
   std::optional<ShowRequest> request = prepareShow(cl, error);
   if (!request) return fail(error);
+  std::unique_ptr<ExportJob> job;
+  if (cl.exportFile) {
+    int refusal = 0;
+    job = ExportJob::check(cl, refusal);
+    if (!job) return refusal;
+  }
   std::unique_ptr<FileSystem> files = makeDosFileSystem(request->drives);
 
   std::unique_ptr<HeadlessHost> headless;
@@ -81,12 +101,21 @@ int run(const CommandLine& cl) {
 #endif
   HostServices services;
   RunOutputs outputs(cl);
-  if (cl.headless) {
+  if (cl.headless || job) {
     HeadlessSettings settings;
     settings.maxTicks = cl.maxTicks;
     settings.keys = std::move(request->keys);
     settings.catchSignals = false;  // stop_signals notes them for the whole program
     settings.interruptCheck = interruptCheck(cl.maxSeconds);
+    if (job) {
+      // The dry run measures the show before anything is written; a signal ends it too.
+      stop_signals::install();
+      HeadlessSettings bounded = settings;
+      job->boundDryRun(bounded);
+      int status = 0;
+      if (!job->measured(dryRun(cl, *request, std::move(bounded)), status)) return status;
+      job->follow(settings, speaker);
+    }
     settings.beforeAdvance.push_back(
         [&speaker](uint64_t, uint64_t to) { speaker.renderUntil(to); });
     headless = std::make_unique<HeadlessHost>(std::move(settings));
@@ -113,10 +142,13 @@ int run(const CommandLine& cl) {
   p->stats.frameLog = outputs.frameLog();
   p->stats.keepPlays = cl.statsFile.has_value();
 
-  const int status = runProjector(*p, cl.tail, request->setup);
+  if (job) job->begin(p->video, p->displayKind);
+
+  int status = runProjector(*p, cl.tail, request->setup);
   if (const int signal = stop_signals::caught()) p->stats.signal = stop_signals::name(signal);
   stop_signals::install();  // over whatever the run put back at its end
   if (headless) speaker.finish(p->now());
+  if (job) status = job->complete(p->now(), stop_signals::caught() != 0, status);
   return outputs.finish(*p, status, std::cerr);
 }
 

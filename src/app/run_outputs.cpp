@@ -63,7 +63,7 @@ RunOutputs::RunOutputs(const CommandLine& cl) {
     frameLogOutput_ = &add("--frame-log", *cl.frameLog);
     frameLog_ = std::make_unique<FrameLog>(frameLogOutput_->file);
   }
-  if (cl.audioFile && cl.headless) {
+  if (cl.audioFile && (cl.headless || cl.exportFile)) {
     audioOutput_ = &add("--audio", *cl.audioFile);
     audio_ = std::make_unique<Audio>(audioOutput_->file);
   }
@@ -97,7 +97,8 @@ std::ostream* RunOutputs::frameLog() {
 
 SampleSink* RunOutputs::audio(uint32_t sampleRate) {
   if (!audio_) return nullptr;
-  if (!audio_->wav.open(audio_->file.stream(), sampleRate)) audio_->file.fail(audio_->wav.failure());
+  if (!audio_->wav.open(audio_->file.stream(), sampleRate))
+    audio_->file.fail(audio_->wav.failure());
   return audio_.get();
 }
 

@@ -82,4 +82,48 @@ bool writeScreenshotPng(const PlanarDisplay& display, DisplayKind kind, const st
                      aspect.y);
 }
 
+namespace {
+constexpr int kIndexedBitDepth = 4;
+}  // namespace
+
+bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* indices,
+                     const std::array<Rgb, 16>& colours, int aspectNum, int aspectDen) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_byte> row(static_cast<std::size_t>(width + 1) / 2);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+               kIndexedBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::array<png_color, 16> palette{};
+  for (std::size_t c = 0; c < palette.size(); ++c)
+    palette[c] = {colours[c].r, colours[c].g, colours[c].b};
+  png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  if (aspectNum != aspectDen)  // pixel width : height = aspectNum : aspectDen
+    png_set_pHYs(png, info, static_cast<png_uint_32>(aspectDen),
+                 static_cast<png_uint_32>(aspectNum), PNG_RESOLUTION_UNKNOWN);
+  // Paletted pictures compress best unfiltered; the fastest level keeps the pictures coming.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = indices + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; x += 2) {
+      const uint8_t right = x + 1 < width ? in[x + 1] & 15 : 0;
+      row[static_cast<std::size_t>(x / 2)] = static_cast<png_byte>((in[x] & 15) << 4 | right);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return std::fflush(file.get()) == 0 && !std::ferror(file.get());
+}
+
 }  // namespace projector

@@ -1,12 +1,14 @@
 #pragma once
-// PNG files of the visible page and of any RGB picture.
+// PNG files of the visible page, of any RGB picture and of 16-colour index pictures.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "display/planar_display.h"
+#include "display/presenter.h"
 
 namespace projector {
 
@@ -22,5 +24,10 @@ std::vector<uint8_t> encodeRgbPng(int width, int height, std::span<const uint8_t
 // Any RGB picture as a PNG (for difference pictures of tests and tools).
 bool writeRgbPng(const std::string& path, int width, int height, std::span<const uint8_t> rgb,
                  uint32_t pixelsPerMetreX = 0, uint32_t pixelsPerMetreY = 0);
+
+// Writes indices (one byte a pixel, values 0..15) as a 4-bit paletted PNG; false on failure.
+// A pixel aspect other than 1:1 goes into the pHYs chunk.
+bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* indices,
+                     const std::array<Rgb, 16>& colours, int aspectNum, int aspectDen);
 
 }  // namespace projector

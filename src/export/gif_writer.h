@@ -1,0 +1,59 @@
+#pragma once
+// An animated GIF: one frame a change of the picture, holding only the rectangle that changed
+// (with a colour table of its own when the colours differ from the first picture's), delays
+// in hundredths of a second taken from rounded start times so the rounding never adds up.
+// Changes closer together than 2/100 s, which browsers would slow to 1/10 s, are one frame
+// showing the later picture. Frames are written as soon as their length is known, one behind.
+
+#include <gif_lib.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/export_writer.h"
+#include "export/output_file.h"
+#include "export/output_geometry.h"
+
+namespace projector {
+
+class GifWriter : public ExportWriter {
+ public:
+  // The shortest delay that every browser plays as given, in hundredths of a second.
+  static constexpr int64_t kShortestDelay = 2;
+
+  GifWriter(const std::string& path, OutputGeometry geometry, bool loopForever);
+  ~GifWriter() override;
+
+  void show(const ShownPicture& picture, uint64_t atMicros) override;
+  void finish(uint64_t endMicros) override;
+
+  // A rectangle of stored pixels that holds every pixel whose colour differs between two
+  // pictures of one size; empty when they look the same.
+  static PixelRect changedRect(const ShownPicture& before, const ShownPicture& after);
+
+ private:
+  struct Frame {
+    ShownPicture picture;
+    int64_t start = 0;  // hundredths of a second
+    int64_t delay = 0;
+  };
+  void open();
+  void write(const Frame& frame);
+  void writeImage(const ShownPicture& picture, PixelRect stored, int64_t delay);
+  void fail(int gifError);
+
+  TemporaryOutput out_;
+  OutputGeometry geometry_;
+  bool loop_;
+  GifFileType* gif_ = nullptr;
+  std::optional<Frame> current_;  // on show; its end is not known yet
+  std::optional<Frame> held_;     // its length is known; written when the next one is
+  ShownPicture canvas_;           // what the frames written so far show
+  std::array<Rgb, 16> globalColours_{};
+  bool anyWritten_ = false;
+  std::vector<uint8_t> scratch_;
+};
+
+}  // namespace projector

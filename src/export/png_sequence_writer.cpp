@@ -1,0 +1,113 @@
+#include "export/png_sequence_writer.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "export/export_settings.h"
+#include "png/png_writer.h"
+
+namespace projector {
+std::filesystem::path PngSequenceWriter::timelinePath(const std::string& pattern) {
+  return std::filesystem::path(pattern).parent_path() / "timeline.txt";
+}
+
+PngSequenceWriter::PngSequenceWriter(std::string pattern, OutputGeometry geometry,
+                                     uint64_t runStartMicros, unsigned threads)
+    : pattern_(std::move(pattern)),
+      geometry_(std::move(geometry)),
+      runStart_(runStartMicros),
+      maxWaiting_(2 * std::max(threads, 1u)) {
+  timeline_ = std::make_unique<TemporaryOutput>(timelinePath(pattern_));
+  timelineFile_ = std::fopen(timeline_->temporary().c_str(), "wb");
+  if (!timelineFile_) throw ExportError(timeline_->target().string(), std::strerror(errno));
+  std::fputs("# file start_us (virtual time of the run); the last line is its end\n",
+             timelineFile_);
+  for (unsigned i = 0; i < std::max(threads, 1u); ++i) workers_.emplace_back([this] { work(); });
+}
+
+PngSequenceWriter::~PngSequenceWriter() {
+  stopWorkers();
+  if (timelineFile_) std::fclose(timelineFile_);
+  if (finished_) return;
+  std::error_code ignored;
+  for (const std::string& file : written_) std::filesystem::remove(file, ignored);
+}
+
+void PngSequenceWriter::stopWorkers() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  jobReady_.notify_all();
+  for (std::thread& worker : workers_)
+    if (worker.joinable()) worker.join();
+}
+
+void PngSequenceWriter::rethrowFailure() {
+  std::lock_guard lock(mutex_);
+  if (!failure_.empty()) throw ExportError(pattern_, failure_);
+}
+
+void PngSequenceWriter::show(const ShownPicture& picture, uint64_t atMicros) {
+  rethrowFailure();
+  const std::string file = patternFileName(pattern_, ++count_);
+  const std::string name = std::filesystem::path(file).filename().string();
+  if (std::fprintf(timelineFile_, "%s %llu\n", name.c_str(),
+                   static_cast<unsigned long long>(runStart_ + atMicros)) < 0)
+    throw ExportError(timeline_->target().string(), std::strerror(errno));
+  std::unique_lock lock(mutex_);
+  slotFree_.wait(lock, [this] { return jobs_.size() < maxWaiting_; });
+  jobs_.push_back({picture, file});
+  jobReady_.notify_one();
+}
+
+void PngSequenceWriter::work() {
+  std::vector<uint8_t> scratch;
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex_);
+      jobReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    slotFree_.notify_one();
+    encode(job, scratch);
+  }
+}
+
+void PngSequenceWriter::encode(const Job& job, std::vector<uint8_t>& scratch) {
+  scratch.resize(static_cast<std::size_t>(geometry_.width) * geometry_.height);
+  scaleIndices(job.picture, geometry_, {0, 0, geometry_.width, geometry_.height}, scratch.data());
+  TemporaryOutput out(job.file);
+  std::string error;
+  const bool ok =
+      writeIndexedPng(out.temporary().string(), geometry_.width, geometry_.height, scratch.data(),
+                      job.picture.colours, geometry_.aspectNum, geometry_.aspectDen);
+  if (!ok) error = errno ? std::strerror(errno) : "the PNG could not be written";
+  if (ok) out.commit(error);
+  std::lock_guard lock(mutex_);
+  if (error.empty())
+    written_.push_back(job.file);
+  else if (failure_.empty())
+    failure_ = std::filesystem::path(job.file).filename().string() + ": " + error;
+}
+
+void PngSequenceWriter::finish(uint64_t endMicros) {
+  stopWorkers();
+  rethrowFailure();
+  const std::string target = timeline_->target().string();
+  if (std::fprintf(timelineFile_, "end %llu\n",
+                   static_cast<unsigned long long>(runStart_ + endMicros)) < 0 ||
+      std::fclose(timelineFile_) != 0) {
+    timelineFile_ = nullptr;
+    throw ExportError(target, std::strerror(errno));
+  }
+  timelineFile_ = nullptr;
+  std::string error;
+  if (!timeline_->commit(error)) throw ExportError(target, error);
+  finished_ = true;
+}
+
+}  // namespace projector
