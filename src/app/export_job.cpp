@@ -3,17 +3,16 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <thread>
 
 #include "export/gif_writer.h"
-#include "export/output_file.h"
 #include "export/png_sequence_writer.h"
 #include "export/video_writer.h"
 #include "host/run_end.h"
+#include "platform/common/output_file.h"
 #include "startup/entry.h"
 
 namespace projector {
@@ -92,8 +91,6 @@ std::unique_ptr<ExportJob> ExportJob::check(const CommandLine& cl, int& status) 
     }
   }
 
-  // Past a file-size limit a write must fail and be reported, not end the process.
-  std::signal(SIGXFSZ, SIG_IGN);
   auto job = std::unique_ptr<ExportJob>(new ExportJob(std::move(s)));
   job->loopForever_ = !scanOptions(cl.tail).oneTimeExecution;
   job->maxTicks_ = cl.maxTicks;
@@ -110,9 +107,9 @@ std::unique_ptr<ExportJob> ExportJob::check(const CommandLine& cl, int& status) 
       }
     }
   }
-  std::string reason;
-  if (!folderWritable(target, reason)) {
-    refuse("cannot write " + target.string() + ": " + reason, status);
+  // A folder that cannot take the file is found now, before any work.
+  if (OutputFile probe(target); !probe.open()) {
+    refuse("cannot write " + target.string() + ": " + probe.reason(), status);
     return nullptr;
   }
   return job;

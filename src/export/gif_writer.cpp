@@ -35,8 +35,9 @@ struct ColourMap {
 
 GifWriter::GifWriter(const std::string& path, OutputGeometry geometry, bool loopForever)
     : out_(path), geometry_(std::move(geometry)), loop_(loopForever) {
+  if (!out_.open()) throw ExportError(out_.target().string(), out_.reason());
   int error = 0;
-  gif_ = EGifOpenFileName(out_.temporary().c_str(), false, &error);
+  gif_ = EGifOpenFileName(out_.writingPath().c_str(), false, &error);
   if (!gif_) fail(error);
 }
 
@@ -188,8 +189,7 @@ void GifWriter::finish(uint64_t endMicros) {
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
   if (closed == GIF_ERROR) fail(error);
-  std::string reason;
-  if (!out_.commit(reason)) throw ExportError(out_.target().string(), reason);
+  if (!out_.commit()) throw ExportError(out_.target().string(), out_.reason());
 }
 
 }  // namespace projector

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "export/export_writer.h"
-#include "export/output_file.h"
 #include "export/output_geometry.h"
+#include "platform/common/output_file.h"
 
 namespace projector {
 
@@ -44,7 +44,7 @@ class GifWriter : public ExportWriter {
   void writeImage(const ShownPicture& picture, PixelRect stored, int64_t delay);
   void fail(int gifError);
 
-  TemporaryOutput out_;
+  OutputFile out_;
   OutputGeometry geometry_;
   bool loop_;
   GifFileType* gif_ = nullptr;

@@ -17,17 +17,15 @@ PngSequenceWriter::PngSequenceWriter(std::string pattern, OutputGeometry geometr
       geometry_(std::move(geometry)),
       runStart_(runStartMicros),
       maxWaiting_(2 * std::max(threads, 1u)) {
-  timeline_ = std::make_unique<TemporaryOutput>(timelinePath(pattern_));
-  timelineFile_ = std::fopen(timeline_->temporary().c_str(), "wb");
-  if (!timelineFile_) throw ExportError(timeline_->target().string(), std::strerror(errno));
-  std::fputs("# file start_us (virtual time of the run); the last line is its end\n",
-             timelineFile_);
+  timeline_ = std::make_unique<OutputFile>(timelinePath(pattern_));
+  if (!timeline_->open() ||
+      !timeline_->write("# file start_us (virtual time of the run); the last line is its end\n"))
+    throw ExportError(timeline_->target().string(), timeline_->reason());
   for (unsigned i = 0; i < std::max(threads, 1u); ++i) workers_.emplace_back([this] { work(); });
 }
 
 PngSequenceWriter::~PngSequenceWriter() {
   stopWorkers();
-  if (timelineFile_) std::fclose(timelineFile_);
   if (finished_) return;
   std::error_code ignored;
   for (const std::string& file : written_) std::filesystem::remove(file, ignored);
@@ -52,9 +50,8 @@ void PngSequenceWriter::show(const ShownPicture& picture, uint64_t atMicros) {
   rethrowFailure();
   const std::string file = patternFileName(pattern_, ++count_);
   const std::string name = std::filesystem::path(file).filename().string();
-  if (std::fprintf(timelineFile_, "%s %llu\n", name.c_str(),
-                   static_cast<unsigned long long>(runStart_ + atMicros)) < 0)
-    throw ExportError(timeline_->target().string(), std::strerror(errno));
+  if (!timeline_->write(name + " " + std::to_string(runStart_ + atMicros) + "\n"))
+    throw ExportError(timeline_->target().string(), timeline_->reason());
   std::unique_lock lock(mutex_);
   slotFree_.wait(lock, [this] { return jobs_.size() < maxWaiting_; });
   jobs_.push_back({picture, file});
@@ -80,13 +77,17 @@ void PngSequenceWriter::work() {
 void PngSequenceWriter::encode(const Job& job, std::vector<uint8_t>& scratch) {
   scratch.resize(static_cast<std::size_t>(geometry_.width) * geometry_.height);
   scaleIndices(job.picture, geometry_, {0, 0, geometry_.width, geometry_.height}, scratch.data());
-  TemporaryOutput out(job.file);
+  OutputFile out(job.file);
   std::string error;
-  const bool ok =
-      writeIndexedPng(out.temporary().string(), geometry_.width, geometry_.height, scratch.data(),
-                      job.picture.colours, geometry_.aspectNum, geometry_.aspectDen);
-  if (!ok) error = errno ? std::strerror(errno) : "the PNG could not be written";
-  if (ok) out.commit(error);
+  if (!out.open()) {
+    error = out.reason();
+  } else if (!writeIndexedPng(out.writingPath().string(), geometry_.width, geometry_.height,
+                              scratch.data(), job.picture.colours, geometry_.aspectNum,
+                              geometry_.aspectDen)) {
+    error = errno ? std::strerror(errno) : "the PNG could not be written";
+  } else if (!out.commit()) {
+    error = out.reason();
+  }
   std::lock_guard lock(mutex_);
   if (error.empty())
     written_.push_back(job.file);
@@ -97,16 +98,9 @@ void PngSequenceWriter::encode(const Job& job, std::vector<uint8_t>& scratch) {
 void PngSequenceWriter::finish(uint64_t endMicros) {
   stopWorkers();
   rethrowFailure();
-  const std::string target = timeline_->target().string();
-  if (std::fprintf(timelineFile_, "end %llu\n",
-                   static_cast<unsigned long long>(runStart_ + endMicros)) < 0 ||
-      std::fclose(timelineFile_) != 0) {
-    timelineFile_ = nullptr;
-    throw ExportError(target, std::strerror(errno));
-  }
-  timelineFile_ = nullptr;
-  std::string error;
-  if (!timeline_->commit(error)) throw ExportError(target, error);
+  if (!timeline_->write("end " + std::to_string(runStart_ + endMicros) + "\n") ||
+      !timeline_->commit())
+    throw ExportError(timeline_->target().string(), timeline_->reason());
   finished_ = true;
 }
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "export/export_writer.h"
-#include "export/output_file.h"
 #include "export/output_geometry.h"
+#include "platform/common/output_file.h"
 
 namespace projector {
 
@@ -46,8 +46,7 @@ class PngSequenceWriter : public ExportWriter {
   OutputGeometry geometry_;
   uint64_t runStart_;
   uint64_t count_ = 0;
-  std::unique_ptr<TemporaryOutput> timeline_;
-  std::FILE* timelineFile_ = nullptr;
+  std::unique_ptr<OutputFile> timeline_;
   bool finished_ = false;
 
   std::mutex mutex_;

@@ -81,7 +81,8 @@ VideoWriter::VideoWriter(const ExportSettings& settings, OutputGeometry geometry
   packet_ = av_packet_alloc();
   openVideo(settings, codecs, threads);
   openAudio(codecs);
-  error = avio_open(&format_->pb, out_.temporary().c_str(), AVIO_FLAG_WRITE);
+  if (!out_.open()) throw ExportError(out_.target().string(), out_.reason());
+  error = avio_open(&format_->pb, out_.writingPath().c_str(), AVIO_FLAG_WRITE);
   if (error < 0) fail("cannot create the file", error);
   error = avformat_write_header(format_, nullptr);
   if (error < 0) fail("cannot write the file's header", error);
@@ -325,8 +326,7 @@ void VideoWriter::finish(uint64_t endMicros) {
   if (error < 0) fail("cannot complete the file", error);
   error = avio_closep(&format_->pb);
   if (error < 0) fail("cannot complete the file", error);
-  std::string reason;
-  if (!out_.commit(reason)) throw ExportError(out_.target().string(), reason);
+  if (!out_.commit()) throw ExportError(out_.target().string(), out_.reason());
 }
 
 }  // namespace projector

@@ -14,8 +14,8 @@
 
 #include "export/export_settings.h"
 #include "export/export_writer.h"
-#include "export/output_file.h"
 #include "export/output_geometry.h"
+#include "platform/common/output_file.h"
 
 struct AVFormatContext;
 struct AVCodecContext;
@@ -57,7 +57,7 @@ class VideoWriter : public ExportWriter {
   void send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
   [[noreturn]] void fail(const std::string& what, int error);
 
-  TemporaryOutput out_;
+  OutputFile out_;
   OutputGeometry geometry_;
   uint32_t fps_;
   AVFormatContext* format_ = nullptr;

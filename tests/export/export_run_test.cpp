@@ -287,7 +287,7 @@ TEST_F(ExportRun, AnInterruptedExportIsAValidShorterFile) {
   bool writing = false;
   while (!writing && std::chrono::steady_clock::now() < deadline) {
     for (const auto& entry : fs::directory_iterator(dir_))
-      if (entry.path().filename().string().rfind(".show.mp4.part", 0) == 0 &&
+      if (entry.path().filename().string().rfind(".show.mp4.", 0) == 0 &&
           fs::file_size(entry.path()) > 100000)
         writing = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
