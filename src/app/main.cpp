@@ -142,7 +142,7 @@ int run(const CommandLine& cl) {
   p->stats.frameLog = outputs.frameLog();
   p->stats.keepPlays = cl.statsFile.has_value();
 
-  if (job) job->begin(p->video, p->displayKind);
+  if (job) job->begin(p->screen.video, p->screen.kind);
 
   int status = runProjector(*p, cl.tail, request->setup);
   if (const int signal = stop_signals::caught()) p->stats.signal = stop_signals::name(signal);
