@@ -42,7 +42,7 @@ struct Player {
     Bank& bank = p->image.current();
     std::copy(file.begin(), file.end(), bank.data());
     bank.setExtent(static_cast<uint32_t>(file.size()));
-    p->delays.speedSetting = 1;
+    p->pacer.delays.speedSetting = 1;
   }
   // Plays frames first..last once.
   void play(uint16_t first, uint16_t last) {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       {.maxTicks = 500, .maxPolls = 4 * kFramesPerPlay, .maxEffectSteps = 64}, {}, kind);
   Projector& p = machine.p();
   fuzzing::enterStartedState(p);
-  p.delays.speedSetting = 1;
+  p.pacer.delays.speedSetting = 1;
   try {
     fuzzing::placeInBank(p, {data, size});
     (void)packing::expandImage(p.image.current(), p.lzWindow);

@@ -164,7 +164,7 @@ class MachineSlot {
 // state the start-up leaves before the interpreter runs.
 inline void enterStartedState(Projector& p) {
   setVideoMode(p.screen.video, *p.host.display, p.screen.kind == DisplayKind::Vga ? 0x12 : 0x10);
-  p.delays = {3535, 3535, 220, 220};
+  p.pacer.delays = {3535, 3535, 220, 220};
   writeEmptySequenceState(p.header());
 }
 

@@ -100,9 +100,10 @@ void mirrorKeySettings(Projector& p) {
 }
 
 void toggleAccelerator(Projector& p) {
-  p.delays.speedSetting =
-      p.delays.speedSetting == kAcceleratedSpeed ? p.delays.normalSpeed : kAcceleratedSpeed;
-  p.header().setDelayLoopCount(p.delays.speedSetting);
+  p.pacer.delays.speedSetting = p.pacer.delays.speedSetting == kAcceleratedSpeed
+                                    ? p.pacer.delays.normalSpeed
+                                    : kAcceleratedSpeed;
+  p.header().setDelayLoopCount(p.pacer.delays.speedSetting);
 }
 
 void holdMode(Projector& p) {

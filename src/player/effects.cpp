@@ -57,7 +57,7 @@ void dissolve(Projector& p, uint16_t patternTableOffset, uint16_t steps) {
     blendDissolveStep(p.screen.buffer, h.objectArea(), h.savedBackgroundArea(), h.imageWidthBytes(),
                       h.dissolveBytes(), patternAt(h));
     showObjectArea(p);
-    delayUnits(p, h.frameDelay());
+    delayUnits(p.pacer, h.delayLoopCount(), h.frameDelay());
     h.setDissolveSteps(static_cast<uint16_t>(h.dissolveSteps() - 1));
     if (h.dissolveSteps() == 0) return;
     h.setDissolvePattern(static_cast<uint16_t>(h.dissolvePattern() + kDissolvePatternBytes));

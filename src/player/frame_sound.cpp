@@ -23,7 +23,7 @@ void clicks(Projector& p, std::initializer_list<BurstShape> shapes) {
   ++p.stats.counts.sounds;
   bool first = true;
   for (const BurstShape& shape : shapes) {
-    if (!first) waitTicks(p, kGapTicks);
+    if (!first) waitTicks(p.pacer, kGapTicks);
     first = false;
     noiseBurst(p.host.tone, *p.host.clock, shape.lowestHz, shape.highestHz, shape.steps);
   }

@@ -14,10 +14,10 @@ void waitFrameDelay(Projector& p) {
   const uint8_t delay = p.header().frameDelay();
   if (delay == 0) return;
   if (delay == kOneTickDelay) {
-    waitTicks(p, 1);
+    waitTicks(p.pacer, 1);
     return;
   }
-  delayUnits(p, delay);
+  delayUnits(p.pacer, p.header().delayLoopCount(), delay);
 }
 
 }  // namespace

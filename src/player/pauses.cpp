@@ -75,7 +75,7 @@ void timedPause(Projector& p) {
     setPauseLength(p, delay);
   }
   for (;;) {
-    waitTicks(p, h.waitTicks());
+    waitTicks(p.pacer, h.waitTicks());
     // The short pause of delay 0 does not look at the keyboard.
     if (h.waitTicks() != kShortPauseTicks && checkKeys(p)) return;
     if (lastStepDone(h)) return;
@@ -93,7 +93,7 @@ void keyPause(Projector& p) {
   }
   setPauseLength(p, delay);
   for (;;) {
-    waitTicks(p, kTicksPerStep);
+    waitTicks(p.pacer, kTicksPerStep);
     if (p.host.keyboard->keyWaiting()) {
       (void)checkKeys(p);
       return;

@@ -433,9 +433,10 @@ void playSequence(Projector& p) {
   h.setInterruptListFirst(p.keys.enabledKeys[0]);
   h.setPaletteIsDac(p.screen.kind == DisplayKind::Vga ? 1 : 0);
   constexpr uint16_t kLoopsPerUnitDivisor = 16;
-  h.setDelayLoopCount(p.delays.speedSetting == 1
-                          ? uint16_t{1}
-                          : static_cast<uint16_t>(p.delays.frameDelayCount / kLoopsPerUnitDivisor));
+  h.setDelayLoopCount(
+      p.pacer.delays.speedSetting == 1
+          ? uint16_t{1}
+          : static_cast<uint16_t>(p.pacer.delays.frameDelayCount / kLoopsPerUnitDivisor));
   h.setPausePercent(p.options.pauseTimingPercent);
   h.setHotKeysOff(0);
   h.setPlaying(1);
@@ -475,8 +476,9 @@ void playSequence(Projector& p) {
     if (p.stats.afterFrame) p.stats.afterFrame(frame, kind);
     if (h.stopRequest() == 1) break;
     if (h.frameKind() <= frame_kind::kCompanion) {
-      delayUnits(p, h.frameDelay());
-      if (h.tempo() > kNormalTempo) delayUnits(p, static_cast<uint16_t>(h.tempo() - kNormalTempo));
+      delayUnits(p.pacer, h.delayLoopCount(), h.frameDelay());
+      if (h.tempo() > kNormalTempo)
+        delayUnits(p.pacer, h.delayLoopCount(), static_cast<uint16_t>(h.tempo() - kNormalTempo));
     }
     if (checkKeys(p)) break;
     if (h.currentFrame() >= h.lastFrame()) break;

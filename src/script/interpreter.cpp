@@ -40,7 +40,7 @@ void runShowScript(Projector& p) {
   ScriptArea argsCopy{};
   for (;;) {
     if (state.nextRecord < state.currentRecord) {
-      p.delays.speedSetting = p.delays.normalSpeed;
+      p.pacer.delays.speedSetting = p.pacer.delays.normalSpeed;
       if (p.options.oneTimeExecution) return;
     }
     state.currentRecord = state.nextRecord;

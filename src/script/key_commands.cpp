@@ -115,7 +115,8 @@ void commandIf(Projector& p, const RecordArgs& args) {
 }
 
 void commandSpeed(Projector& p, const RecordArgs& args) {
-  if (lowByteOfNumber(args) == kSpeedAcceleratorOff) p.delays.speedSetting = p.delays.normalSpeed;
+  if (lowByteOfNumber(args) == kSpeedAcceleratorOff)
+    p.pacer.delays.speedSetting = p.pacer.delays.normalSpeed;
 }
 
 }  // namespace projector

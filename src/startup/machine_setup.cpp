@@ -29,7 +29,7 @@ uint16_t measureDelayBlocks(Projector& p) {
 }
 
 bool calibrateDelayLoop(Projector& p) {
-  DelayValues& d = p.delays;
+  DelayValues& d = p.pacer.delays;
   d.calibratedCount = 0;
   d.frameDelayCount = 0;
   for (int tries = kCalibrationTries; --tries != 0;) {
@@ -69,8 +69,8 @@ void runMachineSetup(Projector& p) {
     ReturningMessage returning(p);
     showMessage(p, message::kDefaultTiming);
   }
-  p.delays.frameDelayCount =
-      scaleFrameDelayCount(p.delays.frameDelayCount, p.options.frameTimingPercent);
+  p.pacer.delays.frameDelayCount =
+      scaleFrameDelayCount(p.pacer.delays.frameDelayCount, p.options.frameTimingPercent);
   writeEmptySequenceState(p.header());
 }
 

@@ -5,7 +5,7 @@
 namespace projector {
 
 Projector::Projector(HostServices hostServices, DisplayKind kind)
-    : host(hostServices), screen(kind) {
+    : host(hostServices), pacer(*hostServices.clock), screen(kind) {
   writeDefaultImage(image.current());
   host.display->attach(screen.video);
 }

@@ -22,7 +22,7 @@ struct Projector {
 
   HostServices host;
   ProjectorOptions options;
-  DelayValues delays;
+  Pacer pacer;
   bool messageReturns = false;
 
   ScriptArea scriptArea{};
@@ -39,7 +39,6 @@ struct Projector {
   KeyQueue keyQueue;
 
   RunStats stats;
-  uint64_t delayDeadline = 0;  // where the last delay unit ended, for drift-free chaining
 
   // The header of the current bank: the state block that the player and its parts share.
   SequenceHeader header() { return SequenceHeader(image.current()); }

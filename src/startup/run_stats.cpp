@@ -70,7 +70,7 @@ std::string statsJson(const Projector& p, int exitStatus) {
   out << "  \"exit_status\": " << exitStatus << ",\n";
   out << "  \"elapsed_us\": " << now << ",\n";
   out << "  \"ticks\": " << biosTicksAt(now) << ",\n";
-  out << "  \"calibrated_count\": " << p.delays.calibratedCount << ",\n";
+  out << "  \"calibrated_count\": " << p.pacer.delays.calibratedCount << ",\n";
   out << "  \"signal\": " << (p.stats.signal ? jsonString(*p.stats.signal) : "null") << ",\n";
   out << "  \"message\": ";
   if (p.stats.message)
@@ -90,10 +90,10 @@ std::string statsJson(const Projector& p, int exitStatus) {
   out << (p.stats.plays.empty() ? "],\n" : "\n  ],\n");
   out << "  \"plays_not_listed\": " << p.stats.playsNotListed << ",\n";
   const RunCounts& c = p.stats.counts;
-  out << "  \"counts\": {\"frames\": " << c.frames << ", \"delays\": " << c.delays << ", \"pauses\": " << c.pauses
-      << ", \"palette_changes\": " << c.paletteChanges << ", \"sounds\": " << c.sounds
-      << ", \"presented_rects\": " << p.screen.presentedRects << ", \"records\": " << c.records
-      << "}\n";
+  out << "  \"counts\": {\"frames\": " << c.frames << ", \"delays\": " << p.pacer.delayCount
+      << ", \"pauses\": " << c.pauses << ", \"palette_changes\": " << c.paletteChanges
+      << ", \"sounds\": " << c.sounds << ", \"presented_rects\": " << p.screen.presentedRects
+      << ", \"records\": " << c.records << "}\n";
   out << "}\n";
   return out.str();
 }

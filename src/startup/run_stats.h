@@ -21,7 +21,6 @@ struct PlayRecord {
 
 struct RunCounts {
   uint64_t frames = 0;
-  uint64_t delays = 0;
   uint64_t pauses = 0;
   uint64_t paletteChanges = 0;
   uint64_t sounds = 0;

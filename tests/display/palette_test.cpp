@@ -36,8 +36,8 @@ struct Palette : ::testing::Test {
   testing::TestProjector t;
   Projector& p = t.p();
   void SetUp() override {
-    p.delays.calibratedCount = 3535;
-    p.delays.speedSetting = 220;
+    p.pacer.delays.calibratedCount = 3535;
+    p.pacer.delays.speedSetting = 220;
     p.header().setDelayLoopCount(220);
     writePaletteSequence(p);
   }
@@ -112,16 +112,18 @@ TEST_F(Palette, FrameDelayRule) {
   for (Case c : cases) {
     testing::TestProjector fresh;
     Projector& q = fresh.p();
-    q.delays = p.delays;
+    q.pacer.delays = p.pacer.delays;
     writePaletteSequence(q);
     q.header().setPaletteIsDac(0);
     q.header().setDelayLoopCount(c.loops);
     q.header().setFrameDelay(c.delay);
-    if ((c.delay == 9 || c.delay == 11) && c.loops != 1) c.expected = delayUnitsMicros(q, c.delay);
+    if ((c.delay == 9 || c.delay == 11) && c.loops != 1)
+      c.expected = delayUnitsMicros(q.pacer.delays, q.header().delayLoopCount(), c.delay);
     applyPaletteRecord(q, 2);
     EXPECT_EQ(q.now(), c.expected) << "delay " << int(c.delay) << " loops " << c.loops;
   }
-  EXPECT_GT(delayUnitsMicros(p, 11), delayUnitsMicros(p, 9));
+  EXPECT_GT(delayUnitsMicros(p.pacer.delays, p.header().delayLoopCount(), 11),
+            delayUnitsMicros(p.pacer.delays, p.header().delayLoopCount(), 9));
 }
 
 TEST_F(Palette, MissingOrTruncatedRecordsChangeNothing) {

@@ -42,8 +42,8 @@ std::vector<uint8_t> visiblePixels(const PlanarDisplay& video) {
 }
 
 void play(Projector& p) {
-  p.delays.frameDelayCount = 3535;
-  p.delays.speedSetting = 220;
+  p.pacer.delays.frameDelayCount = 3535;
+  p.pacer.delays.speedSetting = 220;
   playSequence(p);
 }
 
@@ -66,7 +66,7 @@ TEST(PlayedDissolve, EndsWithTheNewPictureAndWaitsAfterEveryStep) {
                            : kind == frame_kind::kDissolve8 ? 8
                                                             : 4;
     // The player waits after the picture (kinds 0..4 only); the dissolve after each step.
-    EXPECT_EQ(p.stats.counts.delays, 1 + steps) << int(kind);
+    EXPECT_EQ(p.pacer.delayCount, 1 + steps) << int(kind);
     EXPECT_TRUE(p.screen.video.atRest());
   }
 }

@@ -301,8 +301,8 @@ TEST(Dissolve, FourStepsEachFollowedByOneDelayUnit) {
 
   dissolve(p, header_offset::dissolvePatterns4, 4);
   EXPECT_TRUE(f.objectAreaShows({0xFF, 0xFF, 0xFF, 0xFF}));
-  EXPECT_EQ(p.stats.counts.delays, 4u);
-  EXPECT_EQ(p.now(), 4 * delayUnitsMicros(p, 1));
+  EXPECT_EQ(p.pacer.delayCount, 4u);
+  EXPECT_EQ(p.now(), 4 * delayUnitsMicros(p.pacer.delays, p.header().delayLoopCount(), 1));
   EXPECT_EQ(p.header().dissolveSteps(), 0);
   EXPECT_EQ(p.header().dissolvePattern(), header_offset::dissolvePatterns4 + 12);
 }
@@ -338,7 +338,7 @@ TEST(Dissolve, EachStepTakesItsPatternFromTheSequencesOwnTable) {
   dissolve(p, header_offset::dissolvePatterns8, 8);
   EXPECT_EQ(afterFirst, (std::vector<bool>{true, false, false, false, false, false, false, false}));
   EXPECT_EQ(complete, (std::vector<bool>{false, true, true, true, true, true, true, true}));
-  EXPECT_EQ(p.now(), 8 * delayUnitsMicros(p, 5));
+  EXPECT_EQ(p.now(), 8 * delayUnitsMicros(p.pacer.delays, p.header().delayLoopCount(), 5));
 }
 
 TEST(Dissolve, AreasOutsideTheBufferChangeNothingOutside) {

@@ -81,7 +81,7 @@ void play(testing::TestProjector& t, const std::vector<uint8_t>& file) {
   std::fill(bank.data(), bank.data() + Bank::kSize, uint8_t{0});
   std::copy(file.begin(), file.end(), bank.data());
   bank.setExtent(static_cast<uint32_t>(file.size()));
-  p.delays.speedSetting = 1;
+  p.pacer.delays.speedSetting = 1;
   playSequence(p);
 }
 

@@ -33,10 +33,10 @@ void setUp(testing::TestProjector& t, uint16_t speedSetting) {
           delayEntry(0x05, 40), pictureEntry(0x01, 9, 0, 0, 0x50, 0),
           pictureEntry(0x02, 9, 0, 0, 0x50, 30)});
   p.header().setTempo(0x90);
-  p.delays.calibratedCount = kCalibrated;
-  p.delays.frameDelayCount = kCalibrated;
-  p.delays.normalSpeed = static_cast<uint16_t>(kLoops);
-  p.delays.speedSetting = speedSetting;
+  p.pacer.delays.calibratedCount = kCalibrated;
+  p.pacer.delays.frameDelayCount = kCalibrated;
+  p.pacer.delays.normalSpeed = static_cast<uint16_t>(kLoops);
+  p.pacer.delays.speedSetting = speedSetting;
 }
 
 TEST(PlayTiming, DelaysAndPausesEndAtTheTimeTheRulesGive) {
@@ -53,7 +53,7 @@ TEST(PlayTiming, DelaysAndPausesEndAtTheTimeTheRulesGive) {
   EXPECT_EQ(p.now(), end);
   ASSERT_EQ(p.stats.plays.size(), 1u);
   EXPECT_EQ(p.stats.plays[0].endMicros, end);
-  EXPECT_EQ(p.stats.counts.delays, 8u);
+  EXPECT_EQ(p.pacer.delayCount, 8u);
   EXPECT_EQ(p.stats.counts.pauses, 1u);
 }
 
@@ -62,7 +62,7 @@ TEST(PlayTiming, TheAcceleratorPlaysWithoutAnyWait) {
   setUp(t, 1);
   playSequence(t.p());
   EXPECT_EQ(t.p().now(), 0u);
-  EXPECT_EQ(t.p().stats.counts.delays, 0u);
+  EXPECT_EQ(t.p().pacer.delayCount, 0u);
   EXPECT_EQ(t.p().stats.plays[0].frames, 6u);
 }
 

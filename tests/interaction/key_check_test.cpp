@@ -40,8 +40,8 @@ HeadlessSettings keys(std::vector<TimedKey> list) {
 // accelerator off.
 struct KeyRun {
   explicit KeyRun(std::vector<TimedKey> list) : t(keys(std::move(list))) {
-    p().delays.normalSpeed = kNormalSpeed;
-    p().delays.speedSetting = kNormalSpeed;
+    p().pacer.delays.normalSpeed = kNormalSpeed;
+    p().pacer.delays.speedSetting = kNormalSpeed;
     mirrorKeySettings(p());
   }
   Projector& p() { return t.p(); }
@@ -79,7 +79,7 @@ TEST(CheckKeys, PlainCAndTabAreNeitherCtrlCNorShiftTab) {
   EXPECT_TRUE(run.t.host.keyWaiting());
   EXPECT_FALSE(run.exits());  // Alt-F1 holds; Tab ends the hold without the accelerator
   EXPECT_EQ(run.p().now(), 100000u);
-  EXPECT_EQ(run.p().delays.speedSetting, kNormalSpeed);
+  EXPECT_EQ(run.p().pacer.delays.speedSetting, kNormalSpeed);
   run.t.host.sleepUntilMicros(200000);
   EXPECT_TRUE(run.exits());
 }
@@ -172,7 +172,7 @@ TEST(CheckKeys, HotKeysOffLeaveKeysQueuedUpToTheCapacity) {
   run.setPlaying(true);
 
   EXPECT_FALSE(checkKeys(run.p()));  // keypad plus is read and ignored
-  EXPECT_EQ(run.p().delays.speedSetting, kNormalSpeed);
+  EXPECT_EQ(run.p().pacer.delays.speedSetting, kNormalSpeed);
   run.t.host.sleepUntilMicros(1000);
   EXPECT_FALSE(checkKeys(run.p()));
   EXPECT_EQ(run.p().keyQueue.size(), KeyQueue::kCapacity);
@@ -188,11 +188,11 @@ TEST(CheckKeys, KeypadPlusTwiceReturnsToTheNormalSpeed) {
   KeyRun run({at(0, kKeypadPlus), at(0, kKeypadPlus)});
   run.h().setDelayLoopCount(330);  // the play start's percentage-scaled value
   EXPECT_FALSE(checkKeys(run.p()));
-  EXPECT_EQ(run.p().delays.speedSetting, 1);
+  EXPECT_EQ(run.p().pacer.delays.speedSetting, 1);
   EXPECT_EQ(run.h().delayLoopCount(), 1);
   EXPECT_TRUE(run.t.host.keyWaiting());  // the hot key ended the drain
   EXPECT_FALSE(checkKeys(run.p()));
-  EXPECT_EQ(run.p().delays.speedSetting, kNormalSpeed);
+  EXPECT_EQ(run.p().pacer.delays.speedSetting, kNormalSpeed);
   EXPECT_EQ(run.h().delayLoopCount(), kNormalSpeed);
 }
 
@@ -200,7 +200,7 @@ TEST(CheckKeys, KeypadPlusDoesNothingWithoutTheAcceleratorOption) {
   KeyRun run({at(0, kKeypadPlus), at(0, kEscape)});
   run.p().options.acceleratorEnabled = false;
   EXPECT_FALSE(checkKeys(run.p()));
-  EXPECT_EQ(run.p().delays.speedSetting, kNormalSpeed);
+  EXPECT_EQ(run.p().pacer.delays.speedSetting, kNormalSpeed);
   EXPECT_TRUE(run.exits());
 }
 
@@ -245,7 +245,7 @@ TEST(CheckKeys, TheHoldReadsItsOwnKeys) {
     KeyRun run({at(0, kAltF1), at(100, kShiftTab)});
     run.p().options.acceleratorEnabled = false;
     EXPECT_FALSE(run.exits());
-    EXPECT_EQ(run.p().delays.speedSetting, 1);
+    EXPECT_EQ(run.p().pacer.delays.speedSetting, 1);
   }
 }
 

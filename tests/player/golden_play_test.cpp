@@ -72,7 +72,7 @@ TEST_P(GoldenPlay, FinalPage) {
   t.files.files["C:GOLDEN.SEQ"] = builder.build();
   p.fileName.bytes.fill(0);
   std::copy(std::begin(kFileName), std::end(kFileName) - 1, p.fileName.bytes.begin());
-  p.delays.speedSetting = 1;
+  p.pacer.delays.speedSetting = 1;
   loadByName(p);
   playSequence(p);
   EXPECT_TRUE(testing::matchesGolden(std::string("play-") + scene.name, p.screen.video,

@@ -120,8 +120,8 @@ TEST(Pauses, AStopKeyEndsATimedPauseAndThePlay) {
   p.options.interruptiblePauses = false;
   p.keys.scriptExitKeyActive = true;
   p.keys.scriptExitKeyQuits = false;
-  p.delays.frameDelayCount = 3535;
-  p.delays.speedSetting = 220;
+  p.pacer.delays.frameDelayCount = 3535;
+  p.pacer.delays.speedSetting = 220;
   playSequence(p);
   EXPECT_EQ(biosTicksAt(p.now()), 27u);
   EXPECT_EQ(p.stats.plays[0].frames, 1u);

@@ -233,8 +233,8 @@ TEST(PlaySequence, CopiesThePlaySettingsAndClearsRunFlags) {
     testing::TestProjector t({}, kind);
     Projector& p = t.p();
     installSequence(p, {delayEntry(0x21, 0)});
-    p.delays.frameDelayCount = 3535;
-    p.delays.speedSetting = 220;
+    p.pacer.delays.frameDelayCount = 3535;
+    p.pacer.delays.speedSetting = 220;
     p.options.pauseTimingPercent = 70;
     p.keys.scriptKeysOn = true;
     p.keys.scriptExitKeyActive = false;
@@ -257,7 +257,7 @@ TEST(PlaySequence, CopiesThePlaySettingsAndClearsRunFlags) {
     EXPECT_EQ(h.stopRequest(), 0);
     EXPECT_EQ(h.playing(), 0);
     EXPECT_EQ(h.shownRectValid(), 0);
-    p.delays.speedSetting = 1;
+    p.pacer.delays.speedSetting = 1;
     playSequence(p);
     EXPECT_EQ(h.delayLoopCount(), 1) << "the accelerator";
   }

@@ -31,8 +31,8 @@ struct Interpreter : ::testing::Test {
   void load(const Script& s) {
     p.scriptArea.fill(0);
     std::copy(s.bytes.begin(), s.bytes.end(), p.scriptArea.begin());
-    p.delays.normalSpeed = 220;
-    p.delays.speedSetting = 1;  // accelerated, so that a reset shows
+    p.pacer.delays.normalSpeed = 220;
+    p.pacer.delays.speedSetting = 1;  // accelerated, so that a reset shows
   }
 };
 
@@ -70,7 +70,7 @@ TEST_F(Interpreter, EveryRecordCostsItsWorkAndCounts) {
   runShowScript(p);
   EXPECT_EQ(p.stats.counts.records, 3u);
   EXPECT_EQ(p.now(), 3 * kRecordCostMicros);
-  EXPECT_EQ(p.delays.speedSetting, 1) << "no backward jump happened";
+  EXPECT_EQ(p.pacer.delays.speedSetting, 1) << "no backward jump happened";
 }
 
 TEST_F(Interpreter, ABackwardJumpResetsTheAcceleratorAndEndsAOnceOnlyShow) {
@@ -78,7 +78,7 @@ TEST_F(Interpreter, ABackwardJumpResetsTheAcceleratorAndEndsAOnceOnlyShow) {
   const Script s = Script().end().nop().go(5).end().nop().go(4);
   load(s);
   runShowScript(p);
-  EXPECT_EQ(p.delays.speedSetting, 220);
+  EXPECT_EQ(p.pacer.delays.speedSetting, 220);
   EXPECT_EQ(p.interpreter.currentRecord, 4);
   EXPECT_EQ(p.stats.counts.records, 4u);
 
@@ -107,10 +107,10 @@ TEST_F(Interpreter, AGotoToItselfLoopsWithoutResettingTheAccelerator) {
   const Script s = Script().nop().go(2);
   std::copy(s.bytes.begin(), s.bytes.end(), q.scriptArea.begin());
   q.options.oneTimeExecution = true;
-  q.delays.normalSpeed = 220;
-  q.delays.speedSetting = 1;
+  q.pacer.delays.normalSpeed = 220;
+  q.pacer.delays.speedSetting = 1;
   EXPECT_THROW(runShowScript(q), QuitRequest);
-  EXPECT_EQ(q.delays.speedSetting, 1);
+  EXPECT_EQ(q.pacer.delays.speedSetting, 1);
   EXPECT_GT(q.stats.counts.records, 1000u);  // 1 tick = 54.9 ms of 50 us records
 }
 

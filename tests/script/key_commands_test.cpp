@@ -272,10 +272,10 @@ TEST(If, ReadsVariablesAsNumbersWhateverTheyHold) {
 TEST(Speed, OnlyValueOneSwitchesTheAcceleratorOff) {
   for (const int value : {0, 1, 2, 3, 0x101}) {
     TestProjector t;
-    t.p().delays.normalSpeed = 220;
-    t.p().delays.speedSetting = 1;
+    t.p().pacer.delays.normalSpeed = 220;
+    t.p().pacer.delays.speedSetting = 1;
     runRecords(t.p(), ScriptAssembler().speed(static_cast<uint16_t>(value)).bytes());
-    EXPECT_EQ(t.p().delays.speedSetting, (value & 0xFF) == 1 ? 220 : 1) << value;
+    EXPECT_EQ(t.p().pacer.delays.speedSetting, (value & 0xFF) == 1 ? 220 : 1) << value;
   }
 }
 

@@ -136,8 +136,8 @@ TEST(KeyShow, KeypadPlusSwitchesTheFrameDelaysOff) {
   EXPECT_EQ(fast.run(s), 0);
   EXPECT_EQ(plain.framesPlayed(), kFrames);
   EXPECT_EQ(fast.framesPlayed(), kFrames);
-  EXPECT_GT(plain.p().stats.counts.delays, 0u);
-  EXPECT_EQ(fast.p().stats.counts.delays, 0u);
+  EXPECT_GT(plain.p().pacer.delayCount, 0u);
+  EXPECT_EQ(fast.p().pacer.delayCount, 0u);
   EXPECT_LT(fast.p().stats.plays[0].endMicros, plain.p().stats.plays[0].endMicros);
 }
 

@@ -26,7 +26,7 @@ TEST(SpeakerStream, SamplesAsTimeAdvancesAreThoseOfOneRenderOfTheWholeRun) {
   t.host.sleepUntilMicros(20011);
   tone(p.host.tone, *p.host.clock, 1193, 18);
   t.host.sleepUntilMicros(p.now() + 333);
-  p.delays.speedSetting = 220;
+  p.pacer.delays.speedSetting = 220;
   p.header().setSoundKind(2);
   playFrameSound(p);
   t.host.sleepUntilMicros(p.now() + 1);

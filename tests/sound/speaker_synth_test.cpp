@@ -265,7 +265,7 @@ TEST(SpeakerRecorder, AHeadlessRunsTonesAsAWavOnTheVirtualClock) {
 TEST(SpeakerRecorder, ClickBurstsOfOneKindSoundAlike) {
   testing::TestProjector t;
   Projector& p = t.p();
-  p.delays.speedSetting = 220;
+  p.pacer.delays.speedSetting = 220;
   p.header().setSoundKind(2);
   playFrameSound(p);
   t.host.sleepUntilMicros(p.now() + 50000);

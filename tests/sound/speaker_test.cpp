@@ -60,7 +60,7 @@ TEST(Tone, LastsItsTicksEvenWithTheAccelerator) {
   for (int speed : {220, 1}) {
     TestProjector t;
     Projector& p = t.p();
-    p.delays.speedSetting = static_cast<uint16_t>(speed);
+    p.pacer.delays.speedSetting = static_cast<uint16_t>(speed);
     t.host.sleepUntilMicros(12345);  // mid-tick: the tone still lasts its full ticks
     setSoundFrame(p, 0, 1193, 18);
     playFrameSound(p);
@@ -123,7 +123,7 @@ TEST(PlayFrameSound, ClickPatternsAndTheirGaps) {
   for (const Case& c : cases) {
     TestProjector t;
     Projector& p = t.p();
-    p.delays.speedSetting = 220;
+    p.pacer.delays.speedSetting = 220;
     setSoundFrame(p, c.kind);
     playFrameSound(p);
     const auto sounds = soundsOf(t.speaker.events());
@@ -150,7 +150,7 @@ TEST(PlayFrameSound, ClickPatternsAndTheirGaps) {
 TEST(PlayFrameSound, TheAcceleratorSkipsTheGapsButNotTheBursts) {
   TestProjector t;
   Projector& p = t.p();
-  p.delays.speedSetting = 1;
+  p.pacer.delays.speedSetting = 1;
   setSoundFrame(p, 2);
   playFrameSound(p);
   EXPECT_EQ(p.now(), 2 * (71 + 21) * kNoiseStepMicros);

@@ -26,10 +26,10 @@ TEST(Calibration, HeadlessMeasuresTheDefaultWithoutAMessage) {
   FakeRun r;
   Projector& p = r.p();
   EXPECT_TRUE(calibrateDelayLoop(p));
-  EXPECT_EQ(p.delays.calibratedCount, 3535);
-  EXPECT_EQ(p.delays.frameDelayCount, 3535);
-  EXPECT_EQ(p.delays.normalSpeed, 220);
-  EXPECT_EQ(p.delays.speedSetting, 220);
+  EXPECT_EQ(p.pacer.delays.calibratedCount, 3535);
+  EXPECT_EQ(p.pacer.delays.frameDelayCount, 3535);
+  EXPECT_EQ(p.pacer.delays.normalSpeed, 220);
+  EXPECT_EQ(p.pacer.delays.speedSetting, 220);
 }
 
 TEST(Calibration, RetriesUntilTwoMeasurementsAgree) {
@@ -37,15 +37,15 @@ TEST(Calibration, RetriesUntilTwoMeasurementsAgree) {
   r.host.measurements = {1000, 1300, 2000, 2256, 2257};
   EXPECT_TRUE(calibrateDelayLoop(r.p()));
   EXPECT_EQ(r.host.measured, 4u);
-  EXPECT_EQ(r.p().delays.calibratedCount, 2128);
-  EXPECT_EQ(r.p().delays.normalSpeed, 133);
+  EXPECT_EQ(r.p().pacer.delays.calibratedCount, 2128);
+  EXPECT_EQ(r.p().pacer.delays.normalSpeed, 133);
 }
 
 TEST(Calibration, WideMeasurementsAverageWithoutWrapping) {
   FakeRun r;
   r.host.measurements = {40000, 40100};
   EXPECT_TRUE(calibrateDelayLoop(r.p()));
-  EXPECT_EQ(r.p().delays.calibratedCount, 40050);
+  EXPECT_EQ(r.p().pacer.delays.calibratedCount, 40050);
 }
 
 TEST(Calibration, FallsBackAfterNineteenDisagreeingAttempts) {
@@ -57,14 +57,14 @@ TEST(Calibration, FallsBackAfterNineteenDisagreeingAttempts) {
   r.host.measurements.push_back(5000);  // a 20th attempt would agree; there is none
   EXPECT_FALSE(calibrateDelayLoop(r.p()));
   EXPECT_EQ(r.host.measured, 38u);
-  EXPECT_EQ(r.p().delays.calibratedCount, 3535);
-  EXPECT_EQ(r.p().delays.frameDelayCount, 3535);
-  EXPECT_EQ(r.p().delays.speedSetting, 220);
+  EXPECT_EQ(r.p().pacer.delays.calibratedCount, 3535);
+  EXPECT_EQ(r.p().pacer.delays.frameDelayCount, 3535);
+  EXPECT_EQ(r.p().pacer.delays.speedSetting, 220);
 
   FakeRun zero;
   zero.host.measurements = {0};
   EXPECT_FALSE(calibrateDelayLoop(zero.p()));
-  EXPECT_EQ(zero.p().delays.calibratedCount, 3535);
+  EXPECT_EQ(zero.p().pacer.delays.calibratedCount, 3535);
 }
 
 TEST(MachineSetup, FallbackShowsTheTimingMessageAndContinues) {
@@ -75,7 +75,7 @@ TEST(MachineSetup, FallbackShowsTheTimingMessageAndContinues) {
   runMachineSetup(r.p());
   EXPECT_EQ(r.p().stats.message, 36);
   EXPECT_FALSE(r.p().messageReturns);
-  EXPECT_EQ(r.p().delays.calibratedCount, 3535);
+  EXPECT_EQ(r.p().pacer.delays.calibratedCount, 3535);
 }
 
 TEST(MachineSetup, PercentMultitaskerAndEmptySequence) {
@@ -84,9 +84,9 @@ TEST(MachineSetup, PercentMultitaskerAndEmptySequence) {
   p.options.frameTimingPercent = 99;
   r.host.multitasker = true;
   runMachineSetup(p);
-  EXPECT_EQ(p.delays.calibratedCount, 3535);
-  EXPECT_EQ(p.delays.frameDelayCount, 3465);
-  EXPECT_EQ(p.delays.normalSpeed, 220);  // without the percentage
+  EXPECT_EQ(p.pacer.delays.calibratedCount, 3535);
+  EXPECT_EQ(p.pacer.delays.frameDelayCount, 3465);
+  EXPECT_EQ(p.pacer.delays.normalSpeed, 220);  // without the percentage
   EXPECT_EQ(p.variables.number(23), 1);
   EXPECT_FALSE(p.variables.isString(23));
   SequenceHeader h = p.header();

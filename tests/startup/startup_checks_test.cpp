@@ -116,7 +116,7 @@ TEST(Entry, ARunSetsGraphicsAndEndsInTextModeWithNumLockOff) {
   EXPECT_FALSE(r.host.numLock());
   EXPECT_EQ(r.p().screen.messageBandTop, 167);
   EXPECT_EQ(r.p().screen.messageBandHeight, 16);
-  EXPECT_EQ(r.p().delays.calibratedCount, 3535);
+  EXPECT_EQ(r.p().pacer.delays.calibratedCount, 3535);
   EXPECT_EQ(r.p().header().frameCount(), 0);  // the empty sequence state
 }
 

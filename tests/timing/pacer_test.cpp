@@ -19,26 +19,29 @@ TEST(Clock, BiosTicksAndTheirFirstMicrosecondAgree) {
 TEST(Timing, DelayUnitIsAbout1Of512TickAtFullSpeedCalibration) {
   testing::TestProjector t;
   Projector& p = t.p();
-  p.delays.calibratedCount = 3535;
+  p.pacer.delays.calibratedCount = 3535;
   p.header().setDelayLoopCount(3535 / 16);
   // One tick holds 32 * 3535 passes = 512 units of 220.9375; 512 units of 220 fall just short.
-  EXPECT_NEAR(static_cast<double>(delayUnitsMicros(p, 512)), 54925.4 * 220 / 220.9375, 2.0);
-  EXPECT_EQ(delayUnitsMicros(p, 0), delayUnitsMicros(p, 1));
+  EXPECT_NEAR(
+      static_cast<double>(delayUnitsMicros(p.pacer.delays, p.header().delayLoopCount(), 512)),
+      54925.4 * 220 / 220.9375, 2.0);
+  EXPECT_EQ(delayUnitsMicros(p.pacer.delays, p.header().delayLoopCount(), 0),
+            delayUnitsMicros(p.pacer.delays, p.header().delayLoopCount(), 1));
   p.header().setDelayLoopCount(1);
-  EXPECT_EQ(delayUnitsMicros(p, 200), 0u);
+  EXPECT_EQ(delayUnitsMicros(p.pacer.delays, p.header().delayLoopCount(), 200), 0u);
 }
 
 TEST(Timing, WaitTicksEndsAtTheTickBoundaryAndNotAtAllWhenAccelerated) {
   testing::TestProjector t;
   Projector& p = t.p();
-  p.delays.speedSetting = 220;
+  p.pacer.delays.speedSetting = 220;
   t.host.sleepUntilMicros(1000);
-  waitTicks(p, 2);
+  waitTicks(p.pacer, 2);
   EXPECT_EQ(biosTicksAt(p.now()), 2u);
   EXPECT_EQ(p.now(), microsOfBiosTick(2));
-  p.delays.speedSetting = 1;
+  p.pacer.delays.speedSetting = 1;
   const uint64_t before = p.now();
-  waitTicks(p, 100);
+  waitTicks(p.pacer, 100);
   EXPECT_EQ(p.now(), before);
 }
 

@@ -32,7 +32,7 @@ uint64_t showStateFingerprint(const Projector& p) {
   h = fnv1a(h, p.keys.enabledKeys);
   const uint8_t flags[] = {p.keys.scriptKeysOn, p.keys.scriptExitKeyActive,
                            p.keys.scriptExitKeyQuits, p.keys.keyEventPending,
-                           static_cast<uint8_t>(p.delays.speedSetting)};
+                           static_cast<uint8_t>(p.pacer.delays.speedSetting)};
   h = fnv1a(h, flags);
   h = fnv1a(h, p.fileName.bytes);
   const uint8_t records[] = {static_cast<uint8_t>(p.interpreter.currentRecord),
