@@ -9,7 +9,7 @@
 #include "platform/headless/wav_writer.h"
 #include "png/png_writer.h"
 #include "startup/projector.h"
-#include "startup/run_stats.h"
+#include "startup/stats_json.h"
 
 namespace projector {
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <ostream>
 
 #include "display/drawing.h"
 #include "display/image_decoding.h"
+#include "display/page_crc.h"
 #include "interaction/key_check.h"
 #include "player/effects.h"
 #include "player/frame_sound.h"
@@ -406,6 +409,16 @@ void playEffectStep(Projector& p) {
   h.setLastEffectKind(h.frameKind());
 }
 
+// One frame-log line: time in microseconds, sequence, frame number, kind, page CRC (hex).
+void logFrame(std::ostream& log, uint64_t now, const std::string& sequence, uint16_t frame,
+              uint8_t kind, const Screen& screen) {
+  char line[96];
+  std::snprintf(line, sizeof line, " %u 0x%02X %08X\n", static_cast<unsigned>(frame),
+                static_cast<unsigned>(kind),
+                static_cast<unsigned>(visiblePageCrc(screen.video, screen.kind)));
+  log << now << ' ' << sequence << line;
+}
+
 std::string trimmedName(const FileNameBuffer& name) {
   std::string text = name.text();
   std::erase(text, ' ');
@@ -472,7 +485,7 @@ void playSequence(Projector& p) {
     playFrame(p);
     ++play.record.frames;
     ++p.stats.counts.frames;
-    if (p.stats.frameLog) logFrame(p, name, frame, kind);
+    if (p.stats.frameLog) logFrame(*p.stats.frameLog, p.now(), name, frame, kind, p.screen);
     if (p.stats.afterFrame) p.stats.afterFrame(frame, kind);
     if (h.stopRequest() == 1) break;
     if (h.frameKind() <= frame_kind::kCompanion) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/options.h"
+#include "run/options.h"
 
 namespace projector {
 

@@ -7,12 +7,12 @@
 #include "display/screen.h"
 #include "host/host_services.h"
 #include "interaction/interaction_state.h"
+#include "run/options.h"
+#include "run/run_stats.h"
 #include "script/script_state.h"
 #include "sequence/bank.h"
 #include "sequence/lz_window.h"
 #include "sequence/sequence_header.h"
-#include "settings/options.h"
-#include "startup/run_stats.h"
 #include "timing/pacer.h"
 
 namespace projector {

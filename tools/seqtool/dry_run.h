@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/file_system.h"
+#include "run/run_stats.h"
 #include "startup/entry.h"
-#include "startup/run_stats.h"
 
 namespace projector {
 struct Projector;

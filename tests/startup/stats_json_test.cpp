@@ -1,7 +1,8 @@
-#include "startup/run_stats.h"
+#include "startup/stats_json.h"
 
 #include <gtest/gtest.h>
 
+#include "display/page_crc.h"
 #include "display/presenter.h"
 #include "player/player.h"
 #include "sequence/mini_sequence.h"

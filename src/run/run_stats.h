@@ -48,18 +48,4 @@ struct RunStats {
   void addPlay(PlayRecord play) noexcept;
 };
 
-struct Projector;
-class PlanarDisplay;
-enum class DisplayKind : uint8_t;
-
-// Writes the stats of a finished run as JSON.
-bool writeStatsJson(const Projector& p, int exitStatus, const std::string& path);
-// The stats as the JSON text that writeStatsJson writes.
-std::string statsJson(const Projector& p, int exitStatus);
-
-// CRC-32 of the visible page: plane 0 of the visible rows, then planes 1, 2 and 3.
-uint32_t visiblePageCrc(const PlanarDisplay& display, DisplayKind kind);
-// One frame-log line: time in microseconds, sequence, frame number, kind, page CRC (hex).
-void logFrame(Projector& p, const std::string& sequence, uint16_t frame, uint8_t kind);
-
 }  // namespace projector
