@@ -20,7 +20,7 @@ struct Run {
   Run() : host(settings()) {
     HostServices services{&host, &host, &host, &speaker, nullptr, &host};
     p = std::make_unique<Projector>(services, DisplayKind::Vga);
-    mirrorKeySettings(*p);
+    mirrorKeySettings(p->keys, p->header());
     p->header().setPlaying(1);
   }
   static HeadlessSettings settings() {
@@ -35,7 +35,7 @@ struct Run {
 
 void BM_CheckKeysIdle(benchmark::State& state) {
   Run run;
-  for (auto _ : state) benchmark::DoNotOptimize(checkKeys(*run.p));
+  for (auto _ : state) benchmark::DoNotOptimize(checkKeys(run.p->keyCheck));
 }
 BENCHMARK(BM_CheckKeysIdle);
 
@@ -43,10 +43,10 @@ void BM_CheckKeysWithAWaitingKey(benchmark::State& state) {
   Run run;
   run.p->keys.scriptKeysOn = true;
   for (uint8_t k = 0; k < 0x80; ++k) run.p->keys.enabledKeys[k] = k;
-  mirrorKeySettings(*run.p);
+  mirrorKeySettings(run.p->keys, run.p->header());
   run.p->keyQueue.push(0x7F);
   run.p->header().setPlaying(0);  // between records an enabled key stays queued
-  for (auto _ : state) benchmark::DoNotOptimize(checkKeys(*run.p));
+  for (auto _ : state) benchmark::DoNotOptimize(checkKeys(run.p->keyCheck));
 }
 BENCHMARK(BM_CheckKeysWithAWaitingKey);
 

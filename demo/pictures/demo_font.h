@@ -2,7 +2,7 @@
 // The demo draws its lettering with the player's own 8 x 16 band font.
 #include <cstdint>
 
-#include "interaction/font_glyphs.h"
+#include "display/font_glyphs.h"
 
 namespace demo {
 inline uint8_t glyphRow(uint8_t character, int row) {

@@ -12,7 +12,7 @@
 #include "authoring/script_assembler.h"
 #include "authoring/text_lines.h"
 #include "authoring/text_numbers.h"
-#include "script/enabled_keys.h"
+#include "interaction/enabled_keys.h"
 #include "script/opcodes.h"
 #include "script/record_args.h"
 

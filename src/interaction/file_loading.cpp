@@ -5,7 +5,6 @@
 #include "interaction/message_band.h"
 #include "sequence/packing/expansion.h"
 #include "sound/speaker.h"
-#include "startup/projector.h"
 
 namespace projector {
 namespace {
@@ -14,9 +13,10 @@ constexpr uint32_t kFileSizeLimit = 65536;  // sizes must fit 16 bits
 constexpr uint32_t kSignatureBytes = 3;     // first read: the place of the "SEQ" signature
 constexpr std::size_t kSequenceNameEnd = 10;
 
-// The name as the operating system receives it: from the drive letter on (or from the stem
-// when the drive byte is zero), up to the zero byte. The blanks that pad the stem and the
-// extension in the buffer are dropped, as DOS drops them.
+}  // namespace
+
+// Up to the zero byte; the blanks that pad the stem and the extension in the buffer are
+// dropped, as DOS drops them.
 std::string openName(const FileNameBuffer& buffer) {
   const std::string raw =
       buffer.text(buffer.bytes[FileNameBuffer::kDrive] == 0 ? FileNameBuffer::kStem : 0);
@@ -35,24 +35,26 @@ std::string openName(const FileNameBuffer& buffer) {
   return name;
 }
 
+namespace {
+
 // Ends the program with the message that a failed file operation calls for.
-[[noreturn]] void reportFileStatus(Projector& p, const FileStatus& status, bool opening) {
-  if (status.deviceFailure) criticalError(p, *status.deviceFailure);
+[[noreturn]] void reportFileStatus(Loader& loader, const FileStatus& status, bool opening) {
+  if (status.deviceFailure) criticalError(loader, *status.deviceFailure);
   if (opening && status.dosError == dos_error::kFileNotFound)
-    reportError(p, message::kFileNotFound);
-  reportError(p, status.dosError);
+    reportError(loader.band, message::kFileNotFound);
+  reportError(loader.band, status.dosError);
 }
 
 // One open file for the length of one loader call; closed on every way out.
 class OpenFile {
  public:
-  explicit OpenFile(Projector& p) : p_(p) {
-    const FileStatus status = p.host.files->open(openName(p.fileName), handle_);
-    if (!status.ok()) reportFileStatus(p, status, true);
+  OpenFile(Loader& loader, std::string_view name) : loader_(loader), files_(*loader.host.files) {
+    const FileStatus status = files_.open(name, handle_);
+    if (!status.ok()) reportFileStatus(loader, status, true);
     open_ = true;
   }
   ~OpenFile() {
-    if (open_) (void)p_.host.files->close(handle_);
+    if (open_) (void)files_.close(handle_);
   }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
@@ -60,25 +62,25 @@ class OpenFile {
   // The size, with the read position back at the start; a size over 16 bits ends the program.
   uint16_t size() {
     uint32_t bytes = 0;
-    check(p_.host.files->seekEnd(handle_, bytes));
+    check(files_.seekEnd(handle_, bytes));
     if (bytes >= kFileSizeLimit) {
       closeNow();
-      reportError(p_, own_message::kFileTooLarge);
+      reportError(loader_.band, own_message::kFileTooLarge);
     }
-    check(p_.host.files->seekStart(handle_));
+    check(files_.seekStart(handle_));
     return static_cast<uint16_t>(bytes);
   }
   // The count the operating system reports as read is not needed: the file's size is known.
   void read(std::span<uint8_t> destination) {
     uint32_t bytesRead = 0;
-    check(p_.host.files->read(handle_, destination, bytesRead));
+    check(files_.read(handle_, destination, bytesRead));
   }
   void close() {
     open_ = false;
-    check(p_.host.files->close(handle_));
+    check(files_.close(handle_));
   }
   void closeNow() {
-    if (open_) (void)p_.host.files->close(handle_);
+    if (open_) (void)files_.close(handle_);
     open_ = false;
   }
 
@@ -86,9 +88,10 @@ class OpenFile {
   void check(const FileStatus& status) {
     if (status.ok()) return;
     closeNow();
-    reportFileStatus(p_, status, false);
+    reportFileStatus(loader_, status, false);
   }
-  Projector& p_;
+  Loader& loader_;
+  FileSystem& files_;
   int handle_ = -1;
   bool open_ = false;
 };
@@ -109,26 +112,26 @@ void rewriteAsSequenceName(FileNameBuffer& buffer) {
 
 }  // namespace
 
-void loadByName(Projector& p) {
-  FileNameBuffer& buffer = p.fileName;
+void loadByName(Loader& loader) {
+  FileNameBuffer& buffer = loader.fileName;
   if (buffer.bytes[FileNameBuffer::kExtension] != 'S') {
     // I, T and the rest load nothing and say nothing, as the player always did; only the
     // person running it hears of it, beside the picture.
-    p.host.machine->note("nothing loaded for \"" + shownText(openName(buffer)) +
-                         "\" (only an extension that begins with S names a file to load)");
+    loader.host.machine->note("nothing loaded for \"" + shownText(openName(buffer)) +
+                              "\" (only an extension that begins with S names a file to load)");
     return;
   }
   if (buffer.bytes[FileNameBuffer::kExtension + 1] == 'H') {
-    loadScriptFile(p);
+    loadScriptFile(loader, openName(buffer));
     return;
   }
   rewriteAsSequenceName(buffer);
-  loadSequenceFile(p);
+  loadSequenceFile(loader, openName(buffer));
 }
 
-void loadSequenceFile(Projector& p) {
-  Bank& bank = p.image.current();
-  OpenFile file(p);
+void loadSequenceFile(Loader& loader, std::string_view name) {
+  Bank& bank = loader.image.current();
+  OpenFile file(loader, name);
   const uint16_t size = file.size();
   file.read(bank.bytes().first(kSignatureBytes));
   if (size > kSignatureBytes)
@@ -137,25 +140,25 @@ void loadSequenceFile(Projector& p) {
   bank.setExtent(size);
   // The player reports nothing about packed data: a damaged stage simply stops, and the loaded
   // bytes that the player reads stay inside the bank's extent.
-  (void)packing::expandImage(bank, p.lzWindow);
+  (void)packing::expandImage(bank, loader.lzWindow);
 }
 
-void loadScriptFile(Projector& p) {
-  OpenFile file(p);
+void loadScriptFile(Loader& loader, std::string_view name) {
+  OpenFile file(loader, name);
   const uint16_t size = file.size();
-  if (size > kScriptAreaBytes) {
+  if (size > loader.scriptArea.size()) {
     file.closeNow();
-    reportError(p, own_message::kScriptTooLarge);
+    reportError(loader.band, own_message::kScriptTooLarge);
   }
-  file.read(std::span<uint8_t>(p.scriptArea).first(size));
+  file.read(loader.scriptArea.first(size));
   file.close();
 }
 
-void criticalError(Projector& p, uint8_t deviceCode) {
-  alarm(p.host.tone, *p.host.clock);
+void criticalError(Loader& loader, uint8_t deviceCode) {
+  alarm(loader.host.tone, *loader.host.clock);
   if (deviceCode == device_error::kWriteProtected || deviceCode == device_error::kDriveNotReady)
-    reportError(p, deviceCode);
-  reportError(p, static_cast<uint16_t>(own_message::kDeviceFailure + deviceCode));
+    reportError(loader.band, deviceCode);
+  reportError(loader.band, static_cast<uint16_t>(own_message::kDeviceFailure + deviceCode));
 }
 
 }  // namespace projector

@@ -1,10 +1,9 @@
 #include "interaction/key_check.h"
 
+#include "host/exit_path.h"
+#include "interaction/enabled_keys.h"
 #include "interaction/key_rules.h"
 #include "interaction/overlay.h"
-#include "script/enabled_keys.h"
-#include "startup/exit.h"
-#include "startup/projector.h"
 
 namespace projector {
 namespace {
@@ -12,17 +11,22 @@ namespace {
 constexpr uint8_t kFlagOn = 1;
 constexpr uint8_t kAcceleratedSpeed = 1;
 
+void showOverlay(KeyCheck& keys) {
+  showSequenceOverlay(keys.screen, keys.fileName, keys.header().currentFrame(),
+                      *keys.host.keyboard);
+}
+
 // Reads every waiting key into the queue until a hot key or an unwanted key ends the drain.
-void drainKeyboard(Projector& p, const DrainSettings& settings) {
-  Keyboard& keyboard = *p.host.keyboard;
+void drainKeyboard(KeyCheck& keys, const DrainSettings& settings) {
+  Keyboard& keyboard = *keys.host.keyboard;
   while (keyboard.keyWaiting()) {
     const DrainDecision decision = decideDrainedKey(keyboard.readKey(), settings);
     switch (decision.action) {
       case DrainAction::kShowOverlay:
-        showSequenceOverlay(p);
+        showOverlay(keys);
         return;
       case DrainAction::kToggleAccelerator:
-        toggleAccelerator(p);
+        toggleAccelerator(keys.delays, keys.header());
         return;
       case DrainAction::kPauseWait:
         (void)keyboard.readKey();
@@ -31,7 +35,7 @@ void drainKeyboard(Projector& p, const DrainSettings& settings) {
         return;
       case DrainAction::kQueue:
         // A full queue, or a code that would read as its end mark, drops the key.
-        (void)p.keyQueue.push(decision.code);
+        (void)keys.queue.push(decision.code);
         break;
     }
   }
@@ -39,42 +43,43 @@ void drainKeyboard(Projector& p, const DrainSettings& settings) {
 
 }  // namespace
 
-bool checkKeys(Projector& p) {
-  if (!p.options.keyboardEnabled) return false;
+bool checkKeys(KeyCheck& keys) {
+  const ProjectorOptions& options = keys.options;
+  if (!options.keyboardEnabled) return false;
 
-  SequenceHeader h = p.header();
+  SequenceHeader h = keys.header();
   const bool hotKeysOff = h.hotKeysOff() == kFlagOn;
-  drainKeyboard(p, DrainSettings{.hotKeysOff = hotKeysOff,
-                                 .displaySequence = p.options.displaySequence,
-                                 .acceleratorEnabled = p.options.acceleratorEnabled,
-                                 .pauseKey = p.options.pauseKey,
-                                 .scriptKeysOn = p.keys.scriptKeysOn,
-                                 .exitKey = p.options.exitKey});
+  drainKeyboard(keys, DrainSettings{.hotKeysOff = hotKeysOff,
+                                    .displaySequence = options.displaySequence,
+                                    .acceleratorEnabled = options.acceleratorEnabled,
+                                    .pauseKey = options.pauseKey,
+                                    .scriptKeysOn = keys.settings.scriptKeysOn,
+                                    .exitKey = options.exitKey});
 
-  if (p.keyQueue.empty()) return false;
-  const uint8_t head = p.keyQueue.head();
+  if (keys.queue.empty()) return false;
+  const uint8_t head = keys.queue.head();
   h.setLastKey(head);
   const bool listActive =
       h.interruptListOn() == kFlagOn && h.interruptListFirst() != ScriptKeySettings::kEnd;
   const HeadDecision decision = decideHeadKey(
       head, HeadSettings{.hotKeysOff = hotKeysOff,
                          .listActive = listActive,
-                         .headEnabled = listActive && keyIsEnabled(p.keys.enabledKeys, head),
+                         .headEnabled = listActive && keyIsEnabled(keys.settings.enabledKeys, head),
                          .leaveKeyStops = h.leaveKeyStops() == kFlagOn,
                          .leaveKeyExits = h.leaveKeyExits() == kFlagOn,
                          .playing = h.playing() == kFlagOn,
-                         .exitKey = p.options.exitKey});
+                         .exitKey = options.exitKey});
   if (decision.action == HeadAction::kLeaveQueued) return false;
-  popKey(p);
-  if (decision.raiseEvent) p.keys.keyEventPending = true;
+  keys.queue.pop();
+  if (decision.raiseEvent) keys.settings.keyEventPending = true;
   switch (decision.action) {
     case HeadAction::kStopPlay:
       h.setStopRequest(kFlagOn);
       return true;
     case HeadAction::kExitProgram:
-      exitProjector(p);
+      exitProjector(keys.host);
     case HeadAction::kHold:
-      holdMode(p);
+      holdMode(keys);
       return false;
     case HeadAction::kLeaveQueued:
     case HeadAction::kConsume:
@@ -83,39 +88,29 @@ bool checkKeys(Projector& p) {
   return false;
 }
 
-void popKey(Projector& p) {
-  p.keyQueue.pop();
+void mirrorKeySettings(const ScriptKeySettings& settings, SequenceHeader h) {
+  h.setInterruptListOn(settings.scriptKeysOn ? 1 : 0);
+  h.setLeaveKeyStops(settings.scriptExitKeyActive ? 1 : 0);
+  h.setLeaveKeyExits(settings.scriptExitKeyQuits ? 1 : 0);
+  h.setInterruptListFirst(settings.enabledKeys[0]);
 }
 
-void clearKeyQueue(Projector& p) {
-  p.keyQueue.clear();
+void toggleAccelerator(DelayValues& delays, SequenceHeader h) {
+  delays.speedSetting =
+      delays.speedSetting == kAcceleratedSpeed ? delays.normalSpeed : kAcceleratedSpeed;
+  h.setDelayLoopCount(delays.speedSetting);
 }
 
-void mirrorKeySettings(Projector& p) {
-  SequenceHeader h = p.header();
-  h.setInterruptListOn(p.keys.scriptKeysOn ? 1 : 0);
-  h.setLeaveKeyStops(p.keys.scriptExitKeyActive ? 1 : 0);
-  h.setLeaveKeyExits(p.keys.scriptExitKeyQuits ? 1 : 0);
-  h.setInterruptListFirst(p.keys.enabledKeys[0]);
-}
-
-void toggleAccelerator(Projector& p) {
-  p.pacer.delays.speedSetting = p.pacer.delays.speedSetting == kAcceleratedSpeed
-                                    ? p.pacer.delays.normalSpeed
-                                    : kAcceleratedSpeed;
-  p.header().setDelayLoopCount(p.pacer.delays.speedSetting);
-}
-
-void holdMode(Projector& p) {
-  Keyboard& keyboard = *p.host.keyboard;
+void holdMode(KeyCheck& keys) {
+  Keyboard& keyboard = *keys.host.keyboard;
   for (;;) {
     const KeyPress pressed = keyboard.readKey();
     if (pressed.scan == scan::kAltF10) {
       // The overlay leaves its closing key waiting; the next turn of the hold reads it.
-      showSequenceOverlay(p);
+      showOverlay(keys);
       continue;
     }
-    if (pressed == key::kShiftTab) toggleAccelerator(p);
+    if (pressed == key::kShiftTab) toggleAccelerator(keys.delays, keys.header());
     return;
   }
 }

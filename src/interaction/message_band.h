@@ -1,15 +1,17 @@
 #pragma once
-// Numbered messages in the framed band of the graphics screen, and the band itself.
+// Numbered messages in the framed band of the graphics screen.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "display/screen.h"
+#include "display/text_band.h"
+#include "host/host_services.h"
+#include "interaction/interaction_state.h"
+#include "run/run_stats.h"
 
 namespace projector {
-
-struct Projector;
 
 // The numbers of the table's texts that the program shows.
 namespace message {
@@ -43,26 +45,29 @@ inline constexpr uint16_t kDeviceFailure = 0x200;
 }  // namespace own_message
 
 inline constexpr uint8_t kMessageTextRow = 12;
-inline constexpr uint8_t kTextColour = 1;
+
+// What showing a message reaches: the screen, the texts, the file name that text 1 shows, the
+// keyboard whose key acknowledges it, the machine that notes it, the run's statistics, and
+// the exit path.
+struct MessageBand {
+  Screen& screen;
+  MessageTable& table;
+  const bool& returns;  // messageReturns: the message may return to its caller
+  const FileNameBuffer& fileName;
+  const HostServices& host;
+  RunStats& stats;
+};
 
 // Shows the message, waits for a key and ends the program. Does not return.
-[[noreturn]] void reportError(Projector& p, uint16_t number);
+[[noreturn]] void reportError(MessageBand& band, uint16_t number);
 // Shows the message and waits for a key; returns only while messageReturns is set and the
 // key is not Escape.
-void showMessage(Projector& p, uint16_t number);
+void showMessage(MessageBand& band, uint16_t number);
 // The text that message `number` shows, with the file name put into text 1.
-std::string messageText(Projector& p, uint16_t number);
+std::string messageText(MessageTable& table, const FileNameBuffer& fileName, uint16_t number);
 // Texts of this program's own numbers (above 36); kept beside the message table.
 std::string ownMessageText(uint16_t number);
 // What of a message text the band shows, as a line of text: up to a zero byte or carriage
 // return, without the blanks of an empty field at its end.
 std::string shownText(std::string_view text);
-void saveBand(Projector& p);
-void clearBand(Projector& p);
-void restoreBand(Projector& p);
-// Writes characters at the text cursor in colour 1 on 0, up to a zero byte or carriage return.
-void writeText(Projector& p, std::string_view text);
-// One character cell at the text cursor; the cursor moves one column right.
-void writeCharacter(Projector& p, uint8_t character);
-
 }  // namespace projector

@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "interaction/message_band.h"
-#include "startup/projector.h"
+#include "display/text_band.h"
 
 namespace projector {
 namespace {
@@ -16,18 +15,19 @@ constexpr uint16_t kDecimalBase = 10;
 
 }  // namespace
 
-void showSequenceOverlay(Projector& p) {
-  saveBand(p);
-  clearBand(p);
-  p.screen.cursor = TextCursor{kOverlayRow, kNameColumn};
-  writeText(p, p.fileName.text(FileNameBuffer::kStem));
-  (void)writeNumber(p, p.header().currentFrame(), kOverlayRow, kFrameColumn);
+void showSequenceOverlay(Screen& screen, const FileNameBuffer& fileName, uint16_t currentFrame,
+                         Keyboard& keyboard) {
+  saveBand(screen);
+  clearBand(screen);
+  screen.cursor = TextCursor{kOverlayRow, kNameColumn};
+  writeText(screen, fileName.text(FileNameBuffer::kStem));
+  (void)writeNumber(screen, currentFrame, kOverlayRow, kFrameColumn);
   // The key that closes the overlay stays waiting for whoever reads keys next.
-  p.host.keyboard->waitForKey();
-  restoreBand(p);
+  keyboard.waitForKey();
+  restoreBand(screen);
 }
 
-uint8_t writeNumber(Projector& p, uint16_t value, uint8_t row, uint8_t column) {
+uint8_t writeNumber(Screen& screen, uint16_t value, uint8_t row, uint8_t column) {
   std::array<uint8_t, kNumberTextLength> digits{};
   digits.fill(' ');
   std::size_t count = 0;
@@ -37,8 +37,8 @@ uint8_t writeNumber(Projector& p, uint16_t value, uint8_t row, uint8_t column) {
     ++count;
   } while (value != 0);
   for (std::size_t i = kNumberTextLength - count; i < kNumberTextLength; ++i) {
-    p.screen.cursor = TextCursor{row, column};
-    writeCharacter(p, digits[i]);
+    screen.cursor = TextCursor{row, column};
+    writeCharacter(screen, digits[i]);
     column = static_cast<uint8_t>(column + 1);
   }
   return column;

@@ -77,7 +77,7 @@ void timedPause(Projector& p) {
   for (;;) {
     waitTicks(p.pacer, h.waitTicks());
     // The short pause of delay 0 does not look at the keyboard.
-    if (h.waitTicks() != kShortPauseTicks && checkKeys(p)) return;
+    if (h.waitTicks() != kShortPauseTicks && checkKeys(p.keyCheck)) return;
     if (lastStepDone(h)) return;
   }
 }
@@ -88,14 +88,14 @@ void keyPause(Projector& p) {
   const uint8_t delay = h.frameDelay();
   if (delay == 0) {
     p.host.keyboard->waitForKey();
-    (void)checkKeys(p);
+    (void)checkKeys(p.keyCheck);
     return;
   }
   setPauseLength(p, delay);
   for (;;) {
     waitTicks(p.pacer, kTicksPerStep);
     if (p.host.keyboard->keyWaiting()) {
-      (void)checkKeys(p);
+      (void)checkKeys(p.keyCheck);
       return;
     }
     if (lastStepDone(h)) return;

@@ -493,7 +493,7 @@ void playSequence(Projector& p) {
       if (h.tempo() > kNormalTempo)
         delayUnits(p.pacer, h.delayLoopCount(), static_cast<uint16_t>(h.tempo() - kNormalTempo));
     }
-    if (checkKeys(p)) break;
+    if (checkKeys(p.keyCheck)) break;
     if (h.currentFrame() >= h.lastFrame()) break;
     if (h.stopRequest() == 1) break;
   }

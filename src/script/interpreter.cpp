@@ -55,7 +55,7 @@ void runShowScript(Projector& p) {
 
     p.host.clock->chargeWork(kRecordCostMicros);
     ++p.stats.counts.records;
-    checkKeys(p);
+    checkKeys(p.keyCheck);
     if (const std::optional<OpcodeInfo> info = findOpcode(code); info && info->handler) {
       // The command gets a copy of its arguments: CHAIN loads a new script over the area
       // while it still reads its own record.
@@ -64,7 +64,7 @@ void runShowScript(Projector& p) {
       std::copy(first, first + static_cast<std::ptrdiff_t>(argsLength), argsCopy.begin());
       info->handler(p, RecordArgs(std::span<const uint8_t>(argsCopy.data(), argsLength)));
     }
-    mirrorKeySettings(p);
+    mirrorKeySettings(p.keys, p.header());
   }
 }
 

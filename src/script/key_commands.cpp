@@ -1,8 +1,8 @@
+#include "interaction/enabled_keys.h"
 #include "interaction/key_check.h"
 #include "interaction/message_band.h"
 #include "script/commands.h"
 #include "script/comparison.h"
-#include "script/enabled_keys.h"
 #include "startup/projector.h"
 
 namespace projector {
@@ -27,7 +27,7 @@ constexpr uint8_t kSpeedAcceleratorOff = 1;
 
 void setScriptKeys(Projector& p, bool on) {
   p.keys.scriptKeysOn = on;
-  clearKeyQueue(p);
+  p.keyQueue.clear();
   SequenceHeader h = p.header();
   h.setInterruptListOn(on ? 1 : 0);
   h.setLastKey(0);
@@ -45,7 +45,7 @@ bool isInvalidListKey(uint8_t key) {
 
 // The 16-bit number of an IF variable, refusing a number that names no variable.
 uint16_t ifVariable(Projector& p, uint8_t number) {
-  if (!ScriptVariables::valid(number)) reportError(p, own_message::kNoSuchIfVariable);
+  if (!ScriptVariables::valid(number)) reportError(p.band, own_message::kNoSuchIfVariable);
   return p.variables.number(number);
 }
 
@@ -78,14 +78,14 @@ void commandQuitOff(Projector& p, const RecordArgs&) {
 void commandEnable(Projector& p, const RecordArgs& args) {
   const uint8_t key = lowByteOfNumber(args);
   if (key == kAllKeysValue) return enableEveryKey(p.keys.enabledKeys);
-  if (isInvalidListKey(key)) reportError(p, message::kBadEnableKey);
+  if (isInvalidListKey(key)) reportError(p.band, message::kBadEnableKey);
   enableKey(p.keys.enabledKeys, key);
 }
 
 void commandDisable(Projector& p, const RecordArgs& args) {
   const uint8_t key = lowByteOfNumber(args);
   if (key == kAllKeysValue) return disableEveryKey(p.keys.enabledKeys);
-  if (isInvalidListKey(key)) reportError(p, message::kBadDisableKey);
+  if (isInvalidListKey(key)) reportError(p.band, message::kBadDisableKey);
   disableKey(p.keys.enabledKeys, key);
 }
 
@@ -110,7 +110,7 @@ void commandIf(Projector& p, const RecordArgs& args) {
   const uint16_t value = literal ? args.word(kIfValue) : ifVariable(p, args.byte(kIfValue));
   const std::size_t record = kIfValue + (literal ? kNumberBytes : kVariableBytes);
   const std::optional<bool> holds = compareWithCode(args.byte(kIfComparison), variable, value);
-  if (!holds) reportError(p, message::kBadIf);
+  if (!holds) reportError(p.band, message::kBadIf);
   if (*holds) p.interpreter.nextRecord = args.numberOperand(record);
 }
 

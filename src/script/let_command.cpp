@@ -52,7 +52,7 @@ std::optional<int> variableOfCode(uint8_t code) {
 
 int namedVariable(Projector& p, uint8_t code) {
   const std::optional<int> variable = variableOfCode(code);
-  if (!variable) reportError(p, own_message::kNoSuchLetVariable);
+  if (!variable) reportError(p.band, own_message::kNoSuchLetVariable);
   return *variable;
 }
 
@@ -104,12 +104,13 @@ void store(ScriptVariables& variables, int variable, const Value& v) {
 }
 
 void assign(Projector& p, const RecordArgs& args, int target) {
-  if (args.byte(kFirstOperand) != 0) reportError(p, message::kNumberAndString);
+  if (args.byte(kFirstOperand) != 0) reportError(p.band, message::kNumberAndString);
   bool literal = false;
   const Value b = secondOperand(p, args, literal);
   if (b.isString && holdsNonZeroNumber(p.variables, target))
-    reportError(p, message::kNumberAndString);
-  if (b.isString && b.length > ScriptVariables::kMaxString) reportError(p, message::kStringTooLong);
+    reportError(p.band, message::kNumberAndString);
+  if (b.isString && b.length > ScriptVariables::kMaxString)
+    reportError(p.band, message::kStringTooLong);
   store(p.variables, target, b);
 }
 
@@ -118,14 +119,15 @@ void addOrJoin(Projector& p, const RecordArgs& args, int target) {
   bool literal = false;
   const Value b = secondOperand(p, args, literal);
   if (!b.isString) {
-    if (a.isString) reportError(p, message::kNumberAndString);
+    if (a.isString) reportError(p.band, message::kNumberAndString);
     p.variables.setNumber(target, static_cast<uint16_t>(a.number + b.number));
     return;
   }
   // Only a join with a literal looks at what the target held before.
-  if (literal && holdsNonZeroNumber(p.variables, target)) reportError(p, message::kNumberAndString);
-  if (!a.isString) reportError(p, message::kNumberAndString);
-  if (a.length + b.length > kMaxJoinedString) reportError(p, message::kStringTooLong);
+  if (literal && holdsNonZeroNumber(p.variables, target))
+    reportError(p.band, message::kNumberAndString);
+  if (!a.isString) reportError(p.band, message::kNumberAndString);
+  if (a.length + b.length > kMaxJoinedString) reportError(p.band, message::kStringTooLong);
   storeString(p.variables, target, a, &b);
 }
 
@@ -133,8 +135,8 @@ void subtract(Projector& p, const RecordArgs& args, int target) {
   const Value a = valueOf(p.variables, namedVariable(p, args.byte(kFirstOperand)));
   bool literal = false;
   const Value b = secondOperand(p, args, literal);
-  if (a.isString || b.isString) reportError(p, message::kSubtractString);
-  if (b.number > a.number) reportError(p, message::kSubtractTooBig);
+  if (a.isString || b.isString) reportError(p.band, message::kSubtractString);
+  if (b.number > a.number) reportError(p.band, message::kSubtractTooBig);
   p.variables.setNumber(target, static_cast<uint16_t>(a.number - b.number));
 }
 
@@ -142,8 +144,8 @@ void subtract(Projector& p, const RecordArgs& args, int target) {
 
 void commandLet(Projector& p, const RecordArgs& args) {
   const uint8_t targetCode = args.byte(kTarget);
-  if (targetCode == kCurrentFrameCode) reportError(p, message::kCurrentFrameFixed);
-  if (targetCode == kFrameCountCode) reportError(p, message::kFrameCountFixed);
+  if (targetCode == kCurrentFrameCode) reportError(p.band, message::kCurrentFrameFixed);
+  if (targetCode == kFrameCountCode) reportError(p.band, message::kFrameCountFixed);
   const int target = namedVariable(p, targetCode);
   const bool mirrorsHeader = targetCode > kLastScriptVariableCode;
   if (mirrorsHeader) publishSequenceVariables(p);
@@ -159,7 +161,7 @@ void commandLet(Projector& p, const RecordArgs& args) {
       subtract(p, args, target);
       break;
     default:
-      reportError(p, message::kBadLet);
+      reportError(p.band, message::kBadLet);
   }
 
   if (mirrorsHeader) applySequenceVariables(p);

@@ -45,7 +45,7 @@ void buildFileName(Projector& p, std::span<const uint8_t> name) {
     const bool pastField =
         inExtension ? at >= FileNameBuffer::kExtensionEnd : at >= FileNameBuffer::kDot;
     if (pastField)
-      reportError(p, inExtension ? own_message::kExtensionTooLong : own_message::kStemTooLong);
+      reportError(p.band, inExtension ? own_message::kExtensionTooLong : own_message::kStemTooLong);
     built.bytes[at++] = name[i];
   }
   built.bytes[at] = 0;
@@ -54,7 +54,7 @@ void buildFileName(Projector& p, std::span<const uint8_t> name) {
 
 void loadNamed(Projector& p, const RecordArgs& args) {
   buildFileName(p, stringOperand(args));
-  loadByName(p);
+  loadByName(p.loader);
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ void commandSwap(Projector& p, const RecordArgs&) {
 
 void commandRange(Projector& p, const RecordArgs& args) {
   const std::span<const uint8_t> label = stringOperand(args);
-  if (label.size() > kLabelBytes) reportError(p, own_message::kLabelTooLong);
+  if (label.size() > kLabelBytes) reportError(p.band, own_message::kLabelTooLong);
   SequenceHeader h = p.header();
   const std::span<uint8_t, kLabelBytes> wanted = h.rangeLabel();
   std::fill(wanted.begin(), wanted.end(), static_cast<uint8_t>(' '));
@@ -121,7 +121,7 @@ void commandRange(Projector& p, const RecordArgs& args) {
     std::string& text = p.messages.texts[message::kInvalidRange];
     if (text.size() < kLabelField + kLabelBytes) text.resize(kLabelField + kLabelBytes, ' ');
     text.replace(kLabelField, kLabelBytes, std::string(wanted.begin(), wanted.end()));
-    reportError(p, message::kInvalidRange);
+    reportError(p.band, message::kInvalidRange);
   }
 }
 

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "display/registers.h"
+#include "host/exit_path.h"
 #include "interaction/message_band.h"
 #include "script/interpreter.h"
 #include "script/opcodes.h"
 #include "script/record_args.h"
 #include "startup/built_in_block.h"
-#include "startup/exit.h"
 #include "startup/machine_setup.h"
 #include "startup/projector.h"
 #include "startup/startup_checks.h"
@@ -83,11 +83,11 @@ int runProjectorWithBlock(Projector& p, std::string_view tail, const ShowSetup& 
       runMachineSetup(p);
       p.host.keyboard->setNumLock(true);
       runShowScript(p);
-      exitProjector(p);
+      exitProjector(p.host);
     } catch (const QuitRequest& quit) {
       if (!setup.quietEnd) reportQuit(quit);
       try {
-        exitProjector(p);
+        exitProjector(p.host);
       } catch (const QuitRequest&) {
         return 0;  // the host is already gone; nothing is left to restore
       }

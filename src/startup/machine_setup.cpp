@@ -67,7 +67,7 @@ void runMachineSetup(Projector& p) {
   if (p.host.machine->multitaskerRunning()) p.variables.setNumber(kMultitaskerVariable, 1);
   if (!calibrateDelayLoop(p)) {
     ReturningMessage returning(p);
-    showMessage(p, message::kDefaultTiming);
+    showMessage(p.band, message::kDefaultTiming);
   }
   p.pacer.delays.frameDelayCount =
       scaleFrameDelayCount(p.pacer.delays.frameDelayCount, p.options.frameTimingPercent);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "host/display_host.h"
+#include "host/exit_path.h"
 #include "startup/built_in_block.h"
-#include "startup/exit.h"
 #include "startup/projector.h"
 
 namespace projector {

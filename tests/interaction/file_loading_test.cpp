@@ -35,7 +35,7 @@ std::vector<uint8_t> plainSequence(std::size_t size, uint8_t fill) {
 }
 
 void expectEnds(Projector& p, uint16_t message) {
-  EXPECT_THROW(loadByName(p), ExitRequest);
+  EXPECT_THROW(loadByName(p.loader), ExitRequest);
   EXPECT_EQ(p.stats.message, message);
 }
 
@@ -65,7 +65,7 @@ TEST(LoadByName, ExtensionDecidesWhatIsLoaded) {
     t.files.files["C:ABCDEFGH.SEQ"] = plainSequence(0x300, 0x22);
     t.files.files["C:DEMO.SHW"] = {5, 0, 0x10, 3, 0};
     setName(p, c.buffer);
-    loadByName(p);
+    loadByName(p.loader);
     if (c.opened.empty()) {
       EXPECT_TRUE(t.files.opened.empty()) << c.buffer;
     } else {
@@ -82,7 +82,7 @@ TEST(LoadByName, ScriptFileGoesIntoTheScriptArea) {
   p.scriptArea.fill(0xEE);
   t.files.files["C:DEMO.SHW"] = {3, 0, 0x10, 3, 0, 0xFF};
   setName(p, "C:DEMO    .SHW");
-  loadByName(p);
+  loadByName(p.loader);
   EXPECT_EQ(p.scriptArea[0], 3);
   EXPECT_EQ(p.scriptArea[5], 0xFF);
   EXPECT_EQ(p.scriptArea[6], 0xEE);  // not cleared behind the file
@@ -93,7 +93,7 @@ TEST(LoadByName, NameWithoutDriveIsOpenedWithoutOne) {
   Projector& p = t.p();
   t.files.files["ZEP00.SEQ"] = plainSequence(0x300, 0);
   setName(p, std::string(1, '\0') + ":ZEP00   .SEQ");
-  loadByName(p);
+  loadByName(p.loader);
   ASSERT_EQ(t.files.opened.size(), 1u);
   EXPECT_EQ(t.files.opened[0], "ZEP00.SEQ");
 }
@@ -109,7 +109,7 @@ TEST(LoadSequenceFile, LoadsWithoutClearingTheBank) {
     std::vector<uint8_t> file = plainSequence(size, 0x5A);
     t.files.files["C:ZEP00.SEQ"] = file;
     setName(p, "C:ZEP00   .SEQ");
-    loadByName(p);
+    loadByName(p.loader);
     EXPECT_EQ(bank.extent(), size);
     for (std::size_t i = 0; i < size; ++i)
       if (bank.byte(static_cast<uint32_t>(i)) != file[i])
@@ -127,7 +127,8 @@ TEST(LoadSequenceFile, SizeOf65536OrMoreEndsWithTheLimit) {
     t.files.files["C:ZEP00.SEQ"] = plainSequence(size, 1);
     setName(p, "C:ZEP00   .SEQ");
     expectEnds(p, own_message::kFileTooLarge);
-    EXPECT_NE(messageText(p, own_message::kFileTooLarge).find("65,535"), std::string::npos);
+    EXPECT_NE(messageText(p.messages, p.fileName, own_message::kFileTooLarge).find("65,535"),
+              std::string::npos);
   }
 }
 
@@ -137,7 +138,7 @@ TEST(LoadScriptFile, LongerThanTheScriptAreaIsRefused) {
   t.files.files["C:FULL.SHW"] = std::vector<uint8_t>(kScriptAreaBytes, 0x10);
   t.files.files["C:OVER.SHW"] = std::vector<uint8_t>(kScriptAreaBytes + 1, 0x20);
   setName(p, "C:FULL    .SHW");
-  loadByName(p);
+  loadByName(p.loader);
   EXPECT_EQ(p.scriptArea.back(), 0x10);
   setName(p, "C:OVER    .SHW");
   expectEnds(p, own_message::kScriptTooLarge);
@@ -149,7 +150,7 @@ TEST(LoadByName, MissingFileShowsMessage1WithTheName) {
   Projector& p = t.p();
   setName(p, "C:ZEP00   .SEQ");
   expectEnds(p, 1);
-  EXPECT_EQ(messageText(p, 1), "FILE NOT FOUND!  C:ZEP00.SEQ");
+  EXPECT_EQ(messageText(p.messages, p.fileName, 1), "FILE NOT FOUND!  C:ZEP00.SEQ");
 }
 
 // A file service whose operations fail as told.
@@ -213,7 +214,7 @@ TEST(LoadByName, EveryFailureRowShowsItsMessage) {
     files.*row.operation = row.status;
     t.p().host.files = &files;
     setName(t.p(), "C:ZEP00   .SEQ");
-    EXPECT_THROW(loadByName(t.p()), ExitRequest) << row.what;
+    EXPECT_THROW(loadByName(t.p().loader), ExitRequest) << row.what;
     EXPECT_EQ(t.p().stats.message, row.message) << row.what;
     // Device failures sound the alarm before their message; other errors are silent.
     EXPECT_EQ(!t.speaker.events().empty(), row.status.deviceFailure.has_value()) << row.what;

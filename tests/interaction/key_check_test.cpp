@@ -42,16 +42,16 @@ struct KeyRun {
   explicit KeyRun(std::vector<TimedKey> list) : t(keys(std::move(list))) {
     p().pacer.delays.normalSpeed = kNormalSpeed;
     p().pacer.delays.speedSetting = kNormalSpeed;
-    mirrorKeySettings(p());
+    mirrorKeySettings(p().keys, p().header());
   }
   Projector& p() { return t.p(); }
   SequenceHeader h() { return p().header(); }
   void setPlaying(bool on) { h().setPlaying(on ? 1 : 0); }
-  void mirror() { mirrorKeySettings(p()); }
+  void mirror() { mirrorKeySettings(p().keys, p().header()); }
   // Runs checkKeys; true when it ended the program.
   bool exits() {
     try {
-      (void)checkKeys(p());
+      (void)checkKeys(p().keyCheck);
     } catch (const ExitRequest& e) {
       EXPECT_EQ(e.status, 0);
       return true;
@@ -89,7 +89,7 @@ TEST(CheckKeys, WithQuitOffTheExitKeyStopsOnlyThePlay) {
   run.p().keys.scriptExitKeyQuits = false;
   run.mirror();
   run.setPlaying(true);
-  EXPECT_TRUE(checkKeys(run.p()));
+  EXPECT_TRUE(checkKeys(run.p().keyCheck));
   EXPECT_EQ(run.h().stopRequest(), 1);
   EXPECT_TRUE(run.p().keys.keyEventPending);
 
@@ -97,7 +97,7 @@ TEST(CheckKeys, WithQuitOffTheExitKeyStopsOnlyThePlay) {
   run.setPlaying(false);
   run.h().setStopRequest(0);
   run.t.host.sleepUntilMicros(10000);
-  EXPECT_FALSE(checkKeys(run.p()));
+  EXPECT_FALSE(checkKeys(run.p().keyCheck));
   EXPECT_EQ(run.h().stopRequest(), 0);
   EXPECT_TRUE(run.p().keys.keyEventPending);
   EXPECT_TRUE(run.p().keyQueue.empty());
@@ -108,7 +108,7 @@ TEST(CheckKeys, WithExitKeyOffTheExitKeyOnlyRaisesTheEvent) {
   run.p().keys.scriptExitKeyActive = false;
   run.mirror();
   run.setPlaying(true);
-  EXPECT_FALSE(checkKeys(run.p()));
+  EXPECT_FALSE(checkKeys(run.p().keyCheck));
   EXPECT_EQ(run.h().stopRequest(), 0);
   EXPECT_TRUE(run.p().keys.keyEventPending);
   EXPECT_EQ(run.h().lastKey(), 0x01);  // Ctrl-Break was taken as Escape
@@ -129,7 +129,7 @@ TEST(CheckKeys, UnderKeyOnWithEveryKeyEnabledAnyKeyStopsThePlay) {
   run.mirror();
 
   // Between records the enabled key waits at the head of the queue.
-  EXPECT_FALSE(checkKeys(run.p()));
+  EXPECT_FALSE(checkKeys(run.p().keyCheck));
   EXPECT_EQ(run.p().keyQueue.size(), 2u);
   EXPECT_EQ(run.h().lastKey(), 0x1E);
   EXPECT_FALSE(run.p().keys.keyEventPending);
@@ -139,7 +139,7 @@ TEST(CheckKeys, UnderKeyOnWithEveryKeyEnabledAnyKeyStopsThePlay) {
   for (const int expected : {0x1E, 0x01}) {
     run.h().setStopRequest(0);
     run.p().keys.keyEventPending = false;
-    EXPECT_TRUE(checkKeys(run.p()));
+    EXPECT_TRUE(checkKeys(run.p().keyCheck));
     EXPECT_EQ(run.h().lastKey(), expected);
     EXPECT_EQ(run.h().stopRequest(), 1);
     EXPECT_TRUE(run.p().keys.keyEventPending);
@@ -154,9 +154,9 @@ TEST(CheckKeys, UnderKeyOnAKeyOutsideTheListIsConsumed) {
   run.p().keys.enabledKeys[1] = ScriptKeySettings::kEnd;
   run.mirror();
   run.setPlaying(true);
-  EXPECT_FALSE(checkKeys(run.p()));
+  EXPECT_FALSE(checkKeys(run.p().keyCheck));
   EXPECT_EQ(run.p().keyQueue.size(), 1u);
-  EXPECT_TRUE(checkKeys(run.p()));
+  EXPECT_TRUE(checkKeys(run.p().keyCheck));
   EXPECT_EQ(run.h().lastKey(), 0x00);
 }
 
@@ -171,10 +171,10 @@ TEST(CheckKeys, HotKeysOffLeaveKeysQueuedUpToTheCapacity) {
   run.h().setHotKeysOff(1);
   run.setPlaying(true);
 
-  EXPECT_FALSE(checkKeys(run.p()));  // keypad plus is read and ignored
+  EXPECT_FALSE(checkKeys(run.p().keyCheck));  // keypad plus is read and ignored
   EXPECT_EQ(run.p().pacer.delays.speedSetting, kNormalSpeed);
   run.t.host.sleepUntilMicros(1000);
-  EXPECT_FALSE(checkKeys(run.p()));
+  EXPECT_FALSE(checkKeys(run.p().keyCheck));
   EXPECT_EQ(run.p().keyQueue.size(), KeyQueue::kCapacity);
   EXPECT_EQ(run.p().keyQueue.codes()[1], 0x1E);  // the 0xFF key was dropped
   EXPECT_EQ(run.h().lastKey(), 0x01);
@@ -187,11 +187,11 @@ TEST(CheckKeys, HotKeysOffLeaveKeysQueuedUpToTheCapacity) {
 TEST(CheckKeys, KeypadPlusTwiceReturnsToTheNormalSpeed) {
   KeyRun run({at(0, kKeypadPlus), at(0, kKeypadPlus)});
   run.h().setDelayLoopCount(330);  // the play start's percentage-scaled value
-  EXPECT_FALSE(checkKeys(run.p()));
+  EXPECT_FALSE(checkKeys(run.p().keyCheck));
   EXPECT_EQ(run.p().pacer.delays.speedSetting, 1);
   EXPECT_EQ(run.h().delayLoopCount(), 1);
   EXPECT_TRUE(run.t.host.keyWaiting());  // the hot key ended the drain
-  EXPECT_FALSE(checkKeys(run.p()));
+  EXPECT_FALSE(checkKeys(run.p().keyCheck));
   EXPECT_EQ(run.p().pacer.delays.speedSetting, kNormalSpeed);
   EXPECT_EQ(run.h().delayLoopCount(), kNormalSpeed);
 }
@@ -199,7 +199,7 @@ TEST(CheckKeys, KeypadPlusTwiceReturnsToTheNormalSpeed) {
 TEST(CheckKeys, KeypadPlusDoesNothingWithoutTheAcceleratorOption) {
   KeyRun run({at(0, kKeypadPlus), at(0, kEscape)});
   run.p().options.acceleratorEnabled = false;
-  EXPECT_FALSE(checkKeys(run.p()));
+  EXPECT_FALSE(checkKeys(run.p().keyCheck));
   EXPECT_EQ(run.p().pacer.delays.speedSetting, kNormalSpeed);
   EXPECT_TRUE(run.exits());
 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "display/font_glyphs.h"
 #include "host/run_end.h"
-#include "interaction/font_glyphs.h"
 #include "interaction/message_band.h"
 #include "script/commands.h"
 #include "support/test_projector.h"
@@ -48,7 +48,7 @@ void expectBandText(const Projector& p, const std::string& text, int start) {
 }
 
 void expectEndsProgram(Projector& p, uint16_t number) {
-  EXPECT_THROW(showMessage(p, number), ExitRequest);
+  EXPECT_THROW(showMessage(p.band, number), ExitRequest);
   EXPECT_EQ(p.stats.message, number);
 }
 
@@ -118,7 +118,7 @@ TEST(MessageBand, MissingFileNameIsPutIntoText1) {
   const std::vector<uint8_t> record = {9, 'Z', 'E', 'P', '0', '0', '.', 'S', 'E', 'Q'};
   EXPECT_THROW(commandLoad(p, RecordArgs(record)), ExitRequest);
   EXPECT_EQ(p.stats.message, 1);
-  EXPECT_EQ(messageText(p, 1), "FILE NOT FOUND!  C:ZEP00.SEQ");
+  EXPECT_EQ(messageText(p.messages, p.fileName, 1), "FILE NOT FOUND!  C:ZEP00.SEQ");
   expectBandText(p, "FILE NOT FOUND!  C:ZEP00.SEQ", 6);
 }
 
@@ -135,7 +135,7 @@ TEST(MessageBand, ReturningMessageLeavesTheScreenAsItWas) {
   p.screen.cursor = {3, 9};
   p.messageReturns = true;
 
-  showMessage(p, 36);
+  showMessage(p.band, 36);
 
   EXPECT_EQ(p.stats.message, 36);
   for (int plane = 0; plane < 4; ++plane)
@@ -161,7 +161,7 @@ TEST(MessageBand, NumbersWithoutATextShowOursAndEnd) {
     Projector& p = t.p();
     expectEndsProgram(p, number);
     const std::string text = "UNKNOWN ERROR NUMBER " + std::to_string(number);
-    EXPECT_EQ(messageText(p, number), text);
+    EXPECT_EQ(messageText(p.messages, p.fileName, number), text);
     expectBandText(p, text, static_cast<int>((40 - (text.size() - 1)) / 2));
   }
 }
@@ -181,7 +181,7 @@ TEST(MessageBand, WriteTextStopsAtCarriageReturnAndNeverWraps) {
   testing::TestProjector t;
   Projector& p = t.p();
   p.screen.cursor = {2, 78};
-  writeText(p, std::string("ABC\rD", 5));
+  writeText(p.screen, std::string("ABC\rD", 5));
   EXPECT_TRUE(cellShows(p, 2, 78, 'A'));
   EXPECT_TRUE(cellShows(p, 2, 79, 'B'));
   EXPECT_EQ(p.screen.cursor.column, 81);  // C went past the right edge and was not drawn

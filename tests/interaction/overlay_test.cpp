@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
+#include "display/font_glyphs.h"
 #include "display/registers.h"
-#include "interaction/font_glyphs.h"
 #include "interaction/key_names.h"
 #include "support/test_projector.h"
 
@@ -96,7 +96,7 @@ TEST(SequenceOverlay, ShowsNameAndFrameOnABlackBandAndPutsThePictureBack) {
   p.header().setCurrentFrame(37);
   const Planes before = planesOf(p.screen.video);
 
-  showSequenceOverlay(p);
+  showSequenceOverlay(p.screen, p.fileName, p.header().currentFrame(), *p.host.keyboard);
 
   expectText(run.keyboard.seen, 9, name);
   expectText(run.keyboard.seen, 26, "37");
@@ -121,7 +121,8 @@ TEST(SequenceOverlay, ShowsNameAndFrameOnABlackBandAndPutsThePictureBack) {
 TEST(SequenceOverlay, BeforeAnyLoadShowsTheInitialName) {
   OverlayRun run;
   run.p().header().setCurrentFrame(0);
-  showSequenceOverlay(run.p());
+  showSequenceOverlay(run.p().screen, run.p().fileName, run.p().header().currentFrame(),
+                      *run.p().host.keyboard);
   expectText(run.keyboard.seen, 9, "TEST    .SEQ");
   expectText(run.keyboard.seen, 26, "0");
 }
@@ -131,7 +132,7 @@ TEST(WriteNumber, WritesDigitsWithoutLeadingZerosAndReturnsTheNextColumn) {
       {0, "0"}, {7, "7"}, {10, "10"}, {65535, "65535"}};
   for (const auto& [value, digits] : cases) {
     TestProjector t;
-    const uint8_t next = writeNumber(t.p(), value, 12, 30);
+    const uint8_t next = writeNumber(t.p().screen, value, 12, 30);
     EXPECT_EQ(next, 30 + digits.size()) << value;
     expectText(planesOf(t.p().screen.video), 30, digits);
     // The cell after the number stays untouched.

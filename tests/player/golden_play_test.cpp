@@ -73,7 +73,7 @@ TEST_P(GoldenPlay, FinalPage) {
   p.fileName.bytes.fill(0);
   std::copy(std::begin(kFileName), std::end(kFileName) - 1, p.fileName.bytes.begin());
   p.pacer.delays.speedSetting = 1;
-  loadByName(p);
+  loadByName(p.loader);
   playSequence(p);
   EXPECT_TRUE(testing::matchesGolden(std::string("play-") + scene.name, p.screen.video,
                                      p.screen.kind, scene.expected));

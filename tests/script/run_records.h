@@ -23,7 +23,7 @@ inline void runRecords(Projector& p, const std::vector<uint8_t>& script) {
     const std::span<const uint8_t> args(script.data() + at + 3, length - 3);
     if (const std::optional<OpcodeInfo> info = findOpcode(script[at + 2]); info && info->handler)
       info->handler(p, RecordArgs(args));
-    mirrorKeySettings(p);
+    mirrorKeySettings(p.keys, p.header());
     at += length;
   }
 }

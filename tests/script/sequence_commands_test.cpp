@@ -222,7 +222,8 @@ TEST_F(SequenceCommands, RangeWithFewerThanTwoLabelsEnds) {
     EXPECT_EQ(fresh.p().stats.message, 33);
     std::string padded = wanted;
     padded.resize(7, ' ');
-    EXPECT_EQ(messageText(fresh.p(), 33), "INVALID RANGE! " + padded + "     ");
+    EXPECT_EQ(messageText(fresh.p().messages, fresh.p().fileName, 33),
+              "INVALID RANGE! " + padded + "     ");
   }
 }
 

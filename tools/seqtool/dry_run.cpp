@@ -105,7 +105,7 @@ DryRunResult dryRun(DryRunSetup setup) {
   if (p->stats.message) {
     result.end = DryRunResult::End::Message;
     const auto number = static_cast<uint16_t>(*p->stats.message);
-    std::string text = messageText(*p, number);
+    std::string text = messageText(p->messages, p->fileName, number);
     text.erase(text.find_last_not_of(' ') + 1);  // the band pads its texts with blanks
     result.message = DryRunMessage{*p->stats.message, text, result.endMicros};
   } else if (result.end != DryRunResult::End::Repeats && setup.limitMicros &&

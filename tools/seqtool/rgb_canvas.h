@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "interaction/font_glyphs.h"
+#include "display/font_glyphs.h"
 
 namespace seqtool {
 

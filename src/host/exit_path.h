@@ -1,12 +1,11 @@
 #pragma once
 // The one exit path: Num Lock off, the handlers put back, text mode, then ExitRequest.
 
+#include "host/host_services.h"
 #include "host/run_end.h"
 
 namespace projector {
 
-struct Projector;
-
-[[noreturn]] void exitProjector(Projector& p);
+[[noreturn]] void exitProjector(const HostServices& host);
 
 }  // namespace projector

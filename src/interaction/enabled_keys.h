@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "script/script_state.h"
+#include "interaction/key_settings.h"
 
 namespace projector {
 

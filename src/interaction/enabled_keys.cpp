@@ -1,4 +1,4 @@
-#include "script/enabled_keys.h"
+#include "interaction/enabled_keys.h"
 
 #include <algorithm>
 
