@@ -87,6 +87,39 @@ class PlanarDisplay {
     }
   }
 
+  // Inverts the pixels `bits` of byte `offset` as the register sequence for inverting pixels
+  // does it one pixel after another, each pixel p of `bits` from the left: bit mask p, a read
+  // (latches loaded), a write of 0xFF. Under the XOR function in write mode 0 that is one pass
+  // over the planes, which leaves the bit mask and the latches as the last pixel's sequence
+  // would; in any other state it runs the sequence itself.
+  void invertBits(uint16_t offset, uint8_t bits) {
+    if (bits == 0) return;
+    if (writeMode_ != 0 || function_ != RasterOp::Xor) {
+      for (uint8_t bit = 0x80; bit != 0; bit >>= 1) {
+        if (!(bits & bit)) continue;
+        bitMask_ = bit;
+        read(offset);
+        write(offset, 0xFF);
+      }
+      return;
+    }
+    const auto last = static_cast<uint8_t>(bits & -bits);  // the rightmost pixel comes last
+    const uint8_t data = rotate(0xFF);
+    for (int k = 0; k < kPlaneCount; ++k) {
+      const uint8_t before = planes_[k][offset];
+      if (!(mapMask_ & (1 << k))) {
+        latch_[k] = before;
+        continue;
+      }
+      const uint8_t value =
+          (enableSetReset_ & (1 << k)) ? ((setReset_ & (1 << k)) ? 0xFF : 0x00) : data;
+      const auto after = static_cast<uint8_t>(before ^ (value & bits));
+      planes_[k][offset] = after;
+      latch_[k] = static_cast<uint8_t>(after ^ (value & last));
+    }
+    bitMask_ = last;
+  }
+
   // Registers (sequencer index 2; graphics controller indices 0..8).
   void setMapMask(uint8_t mask) { mapMask_ = mask & kAllPlanes; }
   void setSetReset(uint8_t value) { setReset_ = value & kAllPlanes; }

@@ -53,14 +53,23 @@ void invertBracketSegment(Screen& screen, BracketPoint a, BracketPoint b) {
   const auto coordinate = [](uint16_t v) { return static_cast<int>(static_cast<int16_t>(v)); };
   const int rows = screen.pageRows();
   const int ax = coordinate(a.x), ay = coordinate(a.y), bx = coordinate(b.x), by = coordinate(b.y);
+  // Pixel after pixel, as inverting each one would do it, but every byte's pixels of a row at
+  // once (see PlanarDisplay::invertBits).
   if (a.x == b.x) {
     if (ax < 0 || ax >= kScreenWidth) return;
     const int last = std::min(std::max(ay, by), rows - 1);
-    for (int y = std::max(0, std::min(ay, by)); y <= last; ++y) invertPixel(screen, ax, y);
+    const auto bit = static_cast<uint8_t>(0x80u >> (ax % 8));
+    for (int y = std::max(0, std::min(ay, by)); y <= last; ++y)
+      screen.video.invertBits(static_cast<uint16_t>(y * kBytesPerRow + ax / 8), bit);
   } else {
     if (ay < 0 || ay >= rows) return;
     const int last = std::min(std::max(ax, bx), kScreenWidth - 1);
-    for (int x = std::max(0, std::min(ax, bx)); x <= last; ++x) invertPixel(screen, x, ay);
+    for (int x = std::max(0, std::min(ax, bx)); x <= last;) {
+      const int byteEnd = std::min(last, x | 7);  // the last pixel of this byte in the segment
+      const auto bits = static_cast<uint8_t>((0xFFu >> (x % 8)) & (0xFFu << (7 - byteEnd % 8)));
+      screen.video.invertBits(static_cast<uint16_t>(ay * kBytesPerRow + x / 8), bits);
+      x = byteEnd + 1;
+    }
   }
 }
 

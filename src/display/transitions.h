@@ -31,7 +31,8 @@ void drawBracketSet(Screen& screen, const ZoomPaths& paths, int step);
 // Inverts one bracket segment from a to b (a vertical one when their x are equal), leaving out
 // what lies off the visible page.
 void invertBracketSegment(Screen& screen, BracketPoint a, BracketPoint b);
-// Inverts pixel (x, y) of the visible page under the XOR function; outside the page: nothing.
+// Inverts pixel (x, y) of the visible page under the XOR function through the registers, one
+// bit mask, read and write; outside the page: nothing. The segments above give the same bytes.
 void invertPixel(Screen& screen, int x, int y);
 
 }  // namespace projector

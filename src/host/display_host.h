@@ -7,6 +7,12 @@
 
 namespace projector {
 
+// The show's one retrace grid: a 70 Hz refresh, in every host and whatever the monitor's rate.
+inline constexpr uint64_t kRetraceMicros = 1000000 / 70;
+inline uint64_t nextRetraceAfter(uint64_t micros) {
+  return (micros / kRetraceMicros + 1) * kRetraceMicros;
+}
+
 class PlanarDisplay;
 
 struct DisplayCombination {
@@ -28,11 +34,12 @@ class DisplayHost {
   virtual uint8_t currentVideoMode() = 0;
   virtual DisplayCombination displayCombination() = 0;
   virtual EgaInformation egaInformation() = 0;
-  // Returns at the start of the next vertical retrace (the next presented refresh).
+  // Returns at the start of the next vertical retrace: the next point of the show's one
+  // retrace grid, every 1/70 s of its virtual time, whatever the monitor's own refresh.
   virtual void waitForRetrace() = 0;
-  // Called once per step of an effect that has no timing of its own (the zoom box). A window
-  // waits for its next refresh so the steps can be seen; headless time stays as the file says.
-  virtual void paceEffectStep() {}
+  // Called once per step of an effect that has no timing of its own (the zoom box). Each step
+  // lasts to the next retrace in every host, so the steps can be seen and cost show time alike.
+  virtual void paceEffectStep() { waitForRetrace(); }
   // The sequence file now playing, for a window title.
   virtual void setSequenceName(std::string_view name) = 0;
 };

@@ -50,21 +50,26 @@ echo "== paced waits (10 s of 2.5 ms steps on absolute deadlines)"
 "$build/tests/desktop_probe" pace 10
 
 compare_runs() {  # ARGUMENTS... for both runs
+  printf '\003\000\020\003\000\377' >"$work/FIRST.SHW"  # NOP, END: start-up and exit alone
+  /usr/bin/time -f "%e" -o "$work/startup.txt" "$build/src/projector" --mute --script "$work/FIRST.SHW"
   "$build/src/projector" --headless "$@" --stats "$work/headless.json"
   /usr/bin/time -f "%e %U %S" -o "$work/time.txt" \
     "$build/src/projector" --mute "$@" --stats "$work/desktop.json"
   python3 - "$work" <<'PY'
 import json, sys
 work = sys.argv[1]
-head_plays = json.load(open(work + "/headless.json"))["plays"]
-desk_plays = json.load(open(work + "/desktop.json"))["plays"]
-head, desk = head_plays[0], desk_plays[0]
+head = json.load(open(work + "/headless.json"))
+desk = json.load(open(work + "/desktop.json"))
 wall, user, system = map(float, open(work + "/time.txt").read().split())
-want = head_plays[-1]["end_us"] - head["start_us"]
-got = desk_plays[-1]["end_us"] - desk["start_us"]
-print("plays: %.3f s, their delays and pauses %.3f s: %+.3f %%" % (got / 1e6, want / 1e6, 100.0 * (got - want) / want))
-print("process: %.2f s in all (start-up %.3f s), processor %.2f s = %.2f %% of one core"
-      % (wall, desk["start_us"] / 1e6, user + system, 100.0 * (user + system) / wall))
+startup = float(open(work + "/startup.txt").read().split()[-1])
+want = head["elapsed_us"] / 1e6
+# The window counts the same virtual time; its real length is the wall time less start-up.
+same = [p["start_us"] for p in head["plays"]] == [p["start_us"] for p in desk["plays"]]
+print("show time: headless %.3f s, window %.3f s (every play's start %s)"
+      % (want, desk["elapsed_us"] / 1e6, "the same" if same else "DIFFERENT"))
+print("real length: %.3f s of wall time less %.3f s of start-up and exit: %+.3f %% of the show time"
+      % (wall, startup, 100.0 * (wall - startup - want) / want))
+print("processor %.2f s = %.2f %% of one core" % (user + system, 100.0 * (user + system) / wall))
 PY
 }
 

@@ -242,6 +242,60 @@ TEST(InvertPixel, FlipsEveryEnabledPlaneUnderXorAndNothingOffThePage) {
   EXPECT_TRUE(planesOf(p.screen.video) == before);
 }
 
+// A segment through the direct path leaves the planes, the latches and the bit mask as
+// inverting its pixels one by one through the registers does, in every register state.
+TEST(InvertBracketSegment, GivesWhatInvertingEachPixelThroughTheRegistersGives) {
+  struct State {
+    uint8_t mapMask, enableSetReset, setReset, dataRotate, mode;
+  };
+  const State states[] = {
+      {0x0F, 0x00, 0x00, 0x18, 0x00},  // the zoom box's: XOR, all planes
+      {0x05, 0x03, 0x01, 0x1B, 0x00},  // some planes, set/reset on two, a rotation
+      {0x0F, 0x00, 0x00, 0x08, 0x00},  // AND: the registers' own way
+      {0x0F, 0x00, 0x00, 0x18, 0x02},  // write mode 2
+  };
+  const auto minus3 = static_cast<uint16_t>(-3);
+  const BracketPoint segments[][2] = {
+      {{10, 5}, {13, 5}},       {{13, 7}, {40, 7}},       {{40, 9}, {8, 9}},
+      {{minus3, 2}, {20, 2}},   {{630, 470}, {700, 470}}, {{17, 3}, {17, 30}},
+      {{639, 470}, {639, 490}}, {{0, 0}, {639, 0}},
+  };
+  for (const State& state : states) {
+    for (const auto& segment : segments) {
+      TestProjector direct, reference;
+      for (Projector* p : {&direct.p(), &reference.p()}) {
+        for (int k = 0; k < 4; ++k)
+          for (uint16_t offset = 0; offset < 38400; offset = static_cast<uint16_t>(offset + 1))
+            p->screen.video.setPlaneByte(k, offset, static_cast<uint8_t>(offset * (k + 5) >> 3));
+        p->screen.video.setMapMask(state.mapMask);
+        p->screen.video.setEnableSetReset(state.enableSetReset);
+        p->screen.video.setSetReset(state.setReset);
+        p->screen.video.setDataRotate(state.dataRotate);
+        p->screen.video.setMode(state.mode);
+      }
+      invertBracketSegment(direct.p().screen, segment[0], segment[1]);
+      const auto [a, b] = std::pair{segment[0], segment[1]};
+      const auto signedOf = [](uint16_t v) { return static_cast<int>(static_cast<int16_t>(v)); };
+      if (a.x == b.x) {
+        for (int y = std::min(signedOf(a.y), signedOf(b.y));
+             y <= std::max(signedOf(a.y), signedOf(b.y)); ++y)
+          invertPixel(reference.p().screen, signedOf(a.x), y);
+      } else {
+        for (int x = std::min(signedOf(a.x), signedOf(b.x));
+             x <= std::max(signedOf(a.x), signedOf(b.x)); ++x)
+          invertPixel(reference.p().screen, x, signedOf(a.y));
+      }
+      const PlanarDisplay& got = direct.p().screen.video;
+      const PlanarDisplay& want = reference.p().screen.video;
+      SCOPED_TRACE(::testing::Message() << "map mask " << int{state.mapMask} << ", mode "
+                                        << int{state.mode} << ", segment " << a.x << "," << a.y);
+      EXPECT_TRUE(planesOf(got) == planesOf(want));
+      EXPECT_EQ(got.bitMask(), want.bitMask());
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(got.latch(k), want.latch(k)) << "latch " << k;
+    }
+  }
+}
+
 // The dissolve: the object area holds the old picture, the new one lies behind it.
 struct DissolveFixture {
   static constexpr uint16_t kWidth = 3;

@@ -67,14 +67,7 @@ KeyPress HeadlessHost::readKey() {
 }
 
 void HeadlessHost::waitForRetrace() {
-  // A 70 Hz refresh: the next retrace starts at the next multiple of 1/70 s.
-  constexpr uint64_t kRefreshMicros = 1000000 / 70;
-  advanceTo((now_ / kRefreshMicros + 1) * kRefreshMicros);
-}
-
-void HeadlessHost::paceEffectStep() {
-  // No time passes, as the format has it; but a loop of effects is still a place to stop.
-  if (settings_.interruptCheck) settings_.interruptCheck();
+  advanceTo(nextRetraceAfter(now_));
 }
 
 void HeadlessHost::writeConsole(std::string_view text) {

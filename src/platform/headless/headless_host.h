@@ -71,7 +71,6 @@ class HeadlessHost : public Clock, public Keyboard, public DisplayHost, public M
   DisplayCombination displayCombination() override { return {true, 8}; }
   EgaInformation egaInformation() override { return {true, 3}; }
   void waitForRetrace() override;
-  void paceEffectStep() override;
   void setSequenceName(std::string_view) override {}
   // MachineHost
   void writeConsole(std::string_view text) override;

@@ -16,6 +16,7 @@
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/refresh_schedule.h"
 #include "platform/sdl/screenshot_name.h"
+#include "platform/sdl/show_timeline.h"
 #include "platform/sdl/window_title.h"
 #include "png/png_writer.h"
 
@@ -52,6 +53,23 @@ class SilentTone : public ToneGenerator {
   void setDivisor(uint16_t, uint64_t) override {}
   void speakerOn(uint64_t) override {}
   void speakerOff(uint64_t) override {}
+};
+
+// The speaker's events come stamped with the show's virtual time; the audio output places
+// them on the real clock, where the show's time line says that time falls due.
+class TimelineTone : public ToneGenerator {
+ public:
+  TimelineTone(ToneGenerator& output, const ShowTimeline& timeline)
+      : output_(output), timeline_(timeline) {}
+  void setDivisor(uint16_t divisor, uint64_t at) override {
+    output_.setDivisor(divisor, timeline_.realAt(at));
+  }
+  void speakerOn(uint64_t at) override { output_.speakerOn(timeline_.realAt(at)); }
+  void speakerOff(uint64_t at) override { output_.speakerOff(timeline_.realAt(at)); }
+
+ private:
+  ToneGenerator& output_;
+  const ShowTimeline& timeline_;
 };
 
 // The refresh rate of the display when the system does not say (and of both video modes).
@@ -113,23 +131,26 @@ class SdlDesktopHost : public DesktopHost,
   }
 
   HostServices services(FileSystem& files) override {
-    ToneGenerator* tone = audio_ ? static_cast<ToneGenerator*>(audio_.get()) : &silent_;
+    if (audio_) tone_ = std::make_unique<TimelineTone>(*audio_, timeline_);
+    ToneGenerator* tone = tone_ ? static_cast<ToneGenerator*>(tone_.get()) : &silent_;
     return {this, this, this, tone, &files, this};
   }
 
-  // Clock
-  uint64_t nowMicros() override { return time_.nowMicros(); }
+  // Clock: the show's virtual time, as headless (see ShowTimeline).
+  uint64_t nowMicros() override { return timeline_.now(); }
   void sleepUntilMicros(uint64_t deadline) override {
     engineRan_ = true;
+    const uint64_t due = timeline_.realAt(deadline);
     while (true) {
       uint64_t now = time_.nowMicros();
-      service(deadline > now ? deadline - now : 0);
+      service(due > now ? due - now : 0);
       now = time_.nowMicros();
-      if (now >= deadline) return;
-      time_.sleepUntil(std::min(deadline, schedule_.nextRefreshAfter(now)));
+      if (now >= due || deadline <= timeline_.now()) break;
+      time_.sleepUntil(std::min(due, schedule_.nextRefreshAfter(now)));
     }
+    timeline_.reach(deadline, time_.nowMicros());
   }
-  void chargeWork(uint64_t) override {}
+  void chargeWork(uint64_t micros) override { timeline_.charge(micros); }
 
   // Keyboard
   bool keyWaiting() override {
@@ -145,11 +166,14 @@ class SdlDesktopHost : public DesktopHost,
   }
   void waitForKey() override {
     engineRan_ = true;
-    while (true) {
-      service(kWaitsForever);
-      if (!keys_.empty()) return;
+    service(kWaitsForever);
+    if (!keys_.empty()) return;
+    while (keys_.empty()) {
       time_.sleepUntil(schedule_.nextRefreshAfter(time_.nowMicros()));
+      service(kWaitsForever);
     }
+    // A real wait: the show's time goes on from the moment the key came.
+    timeline_.realWaitEnded(time_.nowMicros());
   }
   void setNumLock(bool on) override { numLock_ = on; }
 
@@ -165,6 +189,8 @@ class SdlDesktopHost : public DesktopHost,
         const uint64_t start = time_.nowMicros();
         if (window_.present(*display_)) schedule_.shown(start, RefreshSchedule::kFirstCostMicros);
       }
+      // The show's time starts with its picture, not with the opening of the window.
+      timeline_.anchor(time_.nowMicros());
     } else {
       window_.hide();
     }
@@ -172,15 +198,12 @@ class SdlDesktopHost : public DesktopHost,
   uint8_t currentVideoMode() override { return videoMode_; }
   DisplayCombination displayCombination() override { return {true, 8}; }
   EgaInformation egaInformation() override { return {true, 3}; }
-  // The next refresh on the host's fixed time line, where the page is shown; a caller that
-  // comes late waits for the following one, as it would for the monitor.
+  // The next point of the show's 70 Hz retrace grid, where the page is shown at once.
   void waitForRetrace() override {
-    sleepUntilMicros(schedule_.nextRefreshAfter(time_.nowMicros()));
+    sleepUntilMicros(nextRetraceAfter(timeline_.now()));
+    engineRan_ = true;
     service(kWaitsForever);
   }
-  // The zoom box's steps would pass in a blink on a fast machine; on the desktop each one gets
-  // a display refresh of its own, so the brackets are seen travelling.
-  void paceEffectStep() override { waitForRetrace(); }
   void setSequenceName(std::string_view name) override {
     std::string title = windowTitle(name);
     if (title != title_) window_.setTitle(title_ = std::move(title));
@@ -285,6 +308,8 @@ class SdlDesktopHost : public DesktopHost,
   DesktopWindow window_;
   std::unique_ptr<AudioOutput> audio_;
   SilentTone silent_;
+  ShowTimeline timeline_;
+  std::unique_ptr<TimelineTone> tone_;
   KeyBuffer keys_;
   const PlanarDisplay* display_ = nullptr;
   std::string title_ = "projector";
