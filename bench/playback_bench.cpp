@@ -49,7 +49,7 @@ struct Player {
     SequenceHeader h = p->header();
     h.setFirstFrame(first);
     h.setLastFrame(last);
-    playSequence(*p);
+    playSequence(p->player);
   }
 };
 

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     h.setDecodeTarget(h.maskArea());
     decodeMaskPlanes(p.screen.buffer, p.header());
   }
-  if ((data[7] & 1) != 0) applyPaletteRecord(p, h.imageIndex());
+  if ((data[7] & 1) != 0) applyPaletteRecord(p.player, h.imageIndex());
   if (!p.screen.video.atRest()) __builtin_trap();
   return 0;
 }

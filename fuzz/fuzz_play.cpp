@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     resetSequenceState(p);
     SequenceHeader h = p.header();
     h.setLastFrame(std::min(h.lastFrame(), kFramesPerPlay));
-    playSequence(p);
-    playSequence(p);  // a second play starts from the state the first one left
+    playSequence(p.player);
+    playSequence(p.player);  // a second play starts from the state the first one left
   } catch (const ExitRequest&) {
   } catch (const QuitRequest&) {
   }

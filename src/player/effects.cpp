@@ -5,15 +5,15 @@
 #include "display/registers.h"
 #include "display/transitions.h"
 #include "player/moving_object.h"
+#include "player/player.h"
 #include "sequence/clip_window_entry.h"
 #include "sequence/frame_entry.h"
-#include "startup/projector.h"
 #include "timing/pacer.h"
 
 namespace projector {
 namespace {
 
-void showObjectArea(Projector& p) {
+void showObjectArea(Player& p) {
   SequenceHeader h = p.header();
   const StagedRect rect = stageArea(p.screen, h.objectArea(), h.imageX(), h.imageY(),
                                     h.imageWidthBytes(), h.imageHeight());
@@ -40,13 +40,13 @@ bool entryIsClipWindow(const SequenceHeader& h, uint16_t n) {
   return entry && (*entry)[0] == frame_kind::kClipWindow;
 }
 
-void paceStep(Projector& p) {
+void paceStep(Player& p) {
   if (p.host.display) p.host.display->paceEffectStep();
 }
 
 }  // namespace
 
-void dissolve(Projector& p, uint16_t patternTableOffset, uint16_t steps) {
+void dissolve(Player& p, uint16_t patternTableOffset, uint16_t steps) {
   // Zero steps would run the 16-bit counter round 65,536 times through the header.
   if (steps == 0) return;
   SequenceHeader h = p.header();
@@ -64,7 +64,7 @@ void dissolve(Projector& p, uint16_t patternTableOffset, uint16_t steps) {
   }
 }
 
-ZoomDecision checkZoomBox(Projector& p) {
+ZoomDecision checkZoomBox(Player& p) {
   SequenceHeader h = p.header();
   const uint16_t e = std::max<uint16_t>(h.currentFrame(), 1);
   if (!fullEntryAfter(h, e)) {
@@ -82,7 +82,7 @@ ZoomDecision checkZoomBox(Projector& p) {
   return ZoomDecision::Skip;
 }
 
-void zoomBox(Projector& p) {
+void zoomBox(Player& p) {
   SequenceHeader h = p.header();
   const uint16_t e = std::max<uint16_t>(h.currentFrame(), 1);
   const auto first = readFrameEntry(h, e);

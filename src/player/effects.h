@@ -6,15 +6,15 @@
 
 namespace projector {
 
-struct Projector;
+struct Player;
 
-void dissolve(Projector& p, uint16_t patternTableOffset, uint16_t steps);
+void dissolve(Player& p, uint16_t patternTableOffset, uint16_t steps);
 
 enum class ZoomDecision { Read, Skip };
 // For a kind-0 entry at currentFrame: read it as a clip window, or skip it (possibly after
 // running the zoom box on it and the two entries that follow). Sets nextFrameKind on skip.
-ZoomDecision checkZoomBox(Projector& p);
+ZoomDecision checkZoomBox(Player& p);
 // The effect on entries e, e+1, e+2 (e = currentFrame).
-void zoomBox(Projector& p);
+void zoomBox(Player& p);
 
 }  // namespace projector

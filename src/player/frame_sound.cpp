@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
+#include "player/player.h"
 #include "sound/speaker.h"
-#include "startup/projector.h"
 #include "timing/pacer.h"
 
 namespace projector {
@@ -19,7 +19,7 @@ constexpr BurstShape kBurstB{5000, 7000, 20};
 constexpr uint16_t kGapTicks = 2;
 
 // Click bursts one after another, a short gap between them.
-void clicks(Projector& p, std::initializer_list<BurstShape> shapes) {
+void clicks(Player& p, std::initializer_list<BurstShape> shapes) {
   ++p.stats.counts.sounds;
   bool first = true;
   for (const BurstShape& shape : shapes) {
@@ -31,7 +31,7 @@ void clicks(Projector& p, std::initializer_list<BurstShape> shapes) {
 
 }  // namespace
 
-void playFrameSound(Projector& p) {
+void playFrameSound(Player& p) {
   SequenceHeader h = p.header();
   switch (h.soundKind()) {
     case sound_kind::kTone:

@@ -3,8 +3,8 @@
 
 namespace projector {
 
-struct Projector;
+struct Player;
 
-void playFrameSound(Projector& p);
+void playFrameSound(Player& p);
 
 }  // namespace projector

@@ -1,8 +1,8 @@
 #include "player/palette_frame.h"
 
 #include "display/palette.h"
+#include "player/player.h"
 #include "sequence/image_record.h"
-#include "startup/projector.h"
 #include "timing/pacer.h"
 
 namespace projector {
@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint8_t kOneTickDelay = 10;
 
-void waitFrameDelay(Projector& p) {
+void waitFrameDelay(Player& p) {
   const uint8_t delay = p.header().frameDelay();
   if (delay == 0) return;
   if (delay == kOneTickDelay) {
@@ -22,7 +22,7 @@ void waitFrameDelay(Projector& p) {
 
 }  // namespace
 
-void applyPaletteRecord(Projector& p, uint16_t recordIndex) {
+void applyPaletteRecord(Player& p, uint16_t recordIndex) {
   SequenceHeader h = p.header();
   const std::optional<uint16_t> record = findImageRecordOffset(h, recordIndex);
   if (!record) return;

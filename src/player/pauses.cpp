@@ -1,7 +1,7 @@
 #include "player/pauses.h"
 
 #include "interaction/key_check.h"
-#include "startup/projector.h"
+#include "player/player.h"
 #include "timing/pacer.h"
 
 namespace projector {
@@ -15,7 +15,7 @@ constexpr uint32_t kWeightBeyondFullLength = 16;
 constexpr uint8_t kKeyEndsPauseFromDelay = 50;
 
 // False while the accelerator is on: a pause then takes no time and is not counted.
-bool pauseStarts(Projector& p) {
+bool pauseStarts(Player& p) {
   if (p.header().delayLoopCount() == 1) return false;
   ++p.stats.counts.pauses;
   return true;
@@ -27,7 +27,7 @@ bool lastStepDone(SequenceHeader h) {
   return h.waitCount() == 0;
 }
 
-void setPauseLength(Projector& p, uint8_t delay) {
+void setPauseLength(Player& p, uint8_t delay) {
   SequenceHeader h = p.header();
   const PauseLength length = pauseLength(delay, h.pausePercent());
   h.setWaitCount(length.waitCount);
@@ -47,7 +47,7 @@ PauseLength pauseLength(uint8_t delay, uint16_t pausePercent) {
   return {static_cast<uint16_t>(n & 0xFFFF), kTicksPerStep};
 }
 
-void pauseFrame(Projector& p) {
+void pauseFrame(Player& p) {
   if (!p.options.interruptiblePauses) {
     timedPause(p);
   } else if (p.header().frameDelay() >= kKeyEndsPauseFromDelay) {
@@ -57,14 +57,14 @@ void pauseFrame(Projector& p) {
   }
 }
 
-void waitFrame(Projector& p) {
+void waitFrame(Player& p) {
   if (!p.options.keyboardEnabled)
     timedPause(p);
   else
     keyPause(p);
 }
 
-void timedPause(Projector& p) {
+void timedPause(Player& p) {
   if (!pauseStarts(p)) return;
   SequenceHeader h = p.header();
   const uint8_t delay = h.frameDelay();
@@ -82,7 +82,7 @@ void timedPause(Projector& p) {
   }
 }
 
-void keyPause(Projector& p) {
+void keyPause(Player& p) {
   if (!pauseStarts(p)) return;
   SequenceHeader h = p.header();
   const uint8_t delay = h.frameDelay();

@@ -5,7 +5,7 @@
 
 namespace projector {
 
-struct Projector;
+struct Player;
 
 struct PauseLength {
   uint16_t waitCount;
@@ -14,9 +14,9 @@ struct PauseLength {
 // The pause length rule for a delay byte and a pause percentage.
 PauseLength pauseLength(uint8_t delay, uint16_t pausePercent);
 
-void pauseFrame(Projector& p);
-void waitFrame(Projector& p);
-void timedPause(Projector& p);
-void keyPause(Projector& p);
+void pauseFrame(Player& p);
+void waitFrame(Player& p);
+void timedPause(Player& p);
+void keyPause(Player& p);
 
 }  // namespace projector

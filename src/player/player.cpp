@@ -14,12 +14,10 @@
 #include "player/moving_object.h"
 #include "player/palette_frame.h"
 #include "player/pauses.h"
-#include "script/sequence_variables.h"
 #include "sequence/clip_window_entry.h"
 #include "sequence/frame_entry.h"
 #include "sequence/frame_kind_names.h"
 #include "sequence/image_record.h"
-#include "startup/projector.h"
 #include "timing/pacer.h"
 
 namespace projector {
@@ -58,7 +56,7 @@ uint8_t nextKindAfter(const SequenceHeader& h, uint16_t n) {
 }
 
 // Moves a picture by offsetX and offsetY, keeping it on the screen.
-void applyDisplacement(Projector& p) {
+void applyDisplacement(Player& p) {
   SequenceHeader h = p.header();
   if (findImageRecord(h)) {
     const uint32_t record = h.currentImageRecord();
@@ -99,7 +97,7 @@ void applyDisplacement(Projector& p) {
 
 // Reads the current frame's entry into the header; false when the entry is not readable
 // (outside the loaded bytes).
-bool parseEntry(Projector& p) {
+bool parseEntry(Player& p) {
   SequenceHeader h = p.header();
   const uint16_t n = h.currentFrame();
   const auto read = readFrameEntry(h, n);
@@ -148,7 +146,7 @@ bool parseEntry(Projector& p) {
 }
 
 // Puts the moving object's saved background, the picture it was drawn over, back on the page.
-void presentShownBackground(Projector& p) {
+void presentShownBackground(Player& p) {
   SequenceHeader h = p.header();
   presentUnlessDisabled(p.screen, h,
                         stageArea(p.screen, h.savedBackgroundArea(), h.shownRectLeft(),
@@ -165,7 +163,7 @@ struct PictureResult {
   bool masked = false;
 };
 
-PictureResult drawPicture(Projector& p, uint16_t target, PictureStep step) {
+PictureResult drawPicture(Player& p, uint16_t target, PictureStep step) {
   SequenceHeader h = p.header();
   PictureResult result;
   h.setDecodeTarget(target);
@@ -175,7 +173,7 @@ PictureResult drawPicture(Projector& p, uint16_t target, PictureStep step) {
     drawDirectImage(p.screen, h);
     return result;
   }
-  if (!placeObject(p)) return result;
+  if (!placeObject(h)) return result;
   decodeImagePlanes(p.screen.buffer, h);
   cropImage(p.screen, h, h.objectArea());
   h.setFinishMoveAfterPresent(0);
@@ -225,7 +223,7 @@ void deriveNewRect(SequenceHeader& h) {
   h.setNewRectSize(areaBytesOf(h.objWidthBytes(), h.objHeight()));
 }
 
-void takeCompanion(Projector& p) {
+void takeCompanion(Player& p) {
   SequenceHeader h = p.header();
   const uint8_t delay = h.frameDelay();
   h.setCurrentFrame(static_cast<uint16_t>(h.currentFrame() + 1));
@@ -243,7 +241,7 @@ bool rangesMeet(uint32_t start, uint32_t length, uint32_t otherStart, uint32_t o
 
 // A kind-1 picture decodes at its full size, whatever the clip window cut: when that reached
 // the moving object's saved background, the object can no longer be repaired from it.
-void forgetObjectIfBackgroundHit(Projector& p, bool masked) {
+void forgetObjectIfBackgroundHit(Player& p, bool masked) {
   SequenceHeader h = p.header();
   if (h.shownRectValid() != 1) return;
   const uint32_t saved = h.savedBackgroundArea();
@@ -258,7 +256,7 @@ void forgetObjectIfBackgroundHit(Projector& p, bool masked) {
   if (hit) h.setShownRectValid(0);
 }
 
-void playOverlappingPicture(Projector& p) {
+void playOverlappingPicture(Player& p) {
   SequenceHeader h = p.header();
   const PictureResult drawn = drawPicture(p, h.objectArea(), {});
   if (!drawn.drawn) return;
@@ -291,7 +289,7 @@ void playOverlappingPicture(Projector& p) {
   h.setNewRectValid(0);
 }
 
-void playPicture(Projector& p) {
+void playPicture(Player& p) {
   SequenceHeader h = p.header();
   if (!drawPicture(p, h.objectArea(), {}).drawn) return;
   if (h.nextFrameKind() == frame_kind::kCompanion) {
@@ -303,7 +301,7 @@ void playPicture(Projector& p) {
   h.setShownRectValid(0);
 }
 
-void playMovingObject(Projector& p) {
+void playMovingObject(Player& p) {
   SequenceHeader h = p.header();
   const PictureResult drawn = drawPicture(p, h.objectArea(), {});
   if (!drawn.drawn) {
@@ -323,13 +321,13 @@ void playMovingObject(Projector& p) {
   restoreStashedBackground(p.screen, h);
 }
 
-bool restoreRegionStep(Projector& p, bool& regionRestored) {
+bool restoreRegionStep(Player& p, bool& regionRestored) {
   SequenceHeader h = p.header();
   if (h.savedRegionOffset() == 0) return true;
   const uint16_t frame = h.currentFrame();
   h.setCurrentFrame(h.savedRegionFrame());
   if (!frameEntryInTable(h, h.savedRegionFrame()) || !parseEntry(p) || !readImageHeader(h) ||
-      !placeObject(p)) {
+      !placeObject(h)) {
     h.setCurrentFrame(frame);
     return false;
   }
@@ -347,11 +345,11 @@ bool restoreRegionStep(Projector& p, bool& regionRestored) {
   return true;
 }
 
-bool prepareEffectStep(Projector& p, bool& regionRestored) {
+bool prepareEffectStep(Player& p, bool& regionRestored) {
   SequenceHeader h = p.header();
-  if (!readImageHeader(h) || !placeObject(p)) return false;
+  if (!readImageHeader(h) || !placeObject(h)) return false;
   if (h.frameKind() == frame_kind::kSaveRegion) {
-    saveRegion(p);
+    saveRegion(p.screen, h);
     return false;
   }
   if (h.frameKind() == frame_kind::kRestoreRegion) return restoreRegionStep(p, regionRestored);
@@ -367,7 +365,7 @@ bool prepareEffectStep(Projector& p, bool& regionRestored) {
   return drawn;
 }
 
-void playEffectStep(Projector& p) {
+void playEffectStep(Player& p) {
   SequenceHeader h = p.header();
   const uint16_t mask = h.maskArea();
   const uint16_t newBackground = h.newBackgroundArea();
@@ -434,7 +432,7 @@ uint8_t tempoDelay(uint8_t delay, uint8_t tempo) {
   return delay > shortening ? static_cast<uint8_t>(delay - shortening) : kShortestTempoDelay;
 }
 
-void playSequence(Projector& p) {
+void playSequence(Player& p) {
   SequenceHeader h = p.header();
   p.host.keyboard->setNumLock(true);
   const std::string name = trimmedName(p.fileName);
@@ -463,7 +461,7 @@ void playSequence(Projector& p) {
 
   // The play may end by the exit path (a quit key, a spent key script): its record still ends.
   struct PlayInProgress {
-    Projector& p;
+    Player& p;
     PlayRecord record;
     ~PlayInProgress() {
       record.endMicros = p.now();
@@ -499,11 +497,10 @@ void playSequence(Projector& p) {
   }
 
   h.setPlaying(0);
-  publishSequenceVariables(p);
   h.setShownRectValid(0);
 }
 
-void initialClipWindow(Projector& p) {
+void initialClipWindow(Player& p) {
   SequenceHeader h = p.header();
   const uint16_t start = h.currentFrame();
   if (start != 0 && h.frameCount() != 0) {
@@ -523,12 +520,11 @@ void initialClipWindow(Projector& p) {
   h.setClipBottom(h.screenBottom());
 }
 
-void parseFrameEntry(Projector& p) {
+void parseFrameEntry(Player& p) {
   parseEntry(p);
 }
 
-bool placeObject(Projector& p) {
-  SequenceHeader h = p.header();
+bool placeObject(SequenceHeader h) {
   const uint16_t imageX = h.imageX();
   const uint16_t imageY = h.imageY();
   const uint16_t imageWidth = h.imageWidthBytes();
@@ -597,7 +593,7 @@ bool placeObject(Projector& p) {
   return true;
 }
 
-void playFrame(Projector& p) {
+void playFrame(Player& p) {
   SequenceHeader h = p.header();
   switch (h.frameKind()) {
     case frame_kind::kClipWindow:
@@ -633,14 +629,13 @@ void playFrame(Projector& p) {
   }
 }
 
-void saveRegion(Projector& p) {
-  SequenceHeader h = p.header();
+void saveRegion(Screen& screen, SequenceHeader h) {
   const uint32_t planeSize = h.imagePlaneSize();
   // A region of more than half a plane would overlap the place it is restored into.
   if (2 * planeSize > ScreenBuffer::kPlaneBytes) return;
   h.setSavedRegionOffset(static_cast<uint16_t>(kBufferPlaneBytes - planeSize - 1));
   h.setSavedRegionFrame(h.currentFrame());
-  grabScreenRect(p.screen, h, h.savedRegionOffset());
+  grabScreenRect(screen, h, h.savedRegionOffset());
 }
 
 }  // namespace projector

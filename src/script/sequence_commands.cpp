@@ -65,7 +65,8 @@ void commandLoad(Projector& p, const RecordArgs& args) {
 }
 
 void commandPlay(Projector& p, const RecordArgs&) {
-  playSequence(p);
+  playSequence(p.player);
+  publishSequenceVariables(p);
 }
 
 void commandGoto(Projector& p, const RecordArgs& args) {

@@ -11,6 +11,7 @@
 #include "interaction/key_check.h"
 #include "interaction/key_settings.h"
 #include "interaction/message_band.h"
+#include "player/player.h"
 #include "run/options.h"
 #include "run/run_stats.h"
 #include "script/script_state.h"
@@ -55,6 +56,7 @@ struct Projector {
   MessageBand band{screen, messages, messageReturns, fileName, host, stats};
   KeyCheck keyCheck{options, host, keyQueue, keys, pacer.delays, image, screen, fileName};
   Loader loader{host, fileName, image, lzWindow, scriptArea, band};
+  Player player{screen, pacer, image, keyCheck, host, options, keys, fileName, stats};
 
   // The header of the current bank: the state block that the player and its parts share.
   SequenceHeader header() { return SequenceHeader(image.current()); }

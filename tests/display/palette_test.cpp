@@ -70,7 +70,7 @@ TEST_F(Palette, DacPathChangesOnlyDacEntriesAtTheNextRetrace) {
   p.header().setPaletteIsDac(1);
   p.header().setFrameDelay(0);
   t.host.sleepUntilMicros(100);
-  applyPaletteRecord(p, 2);
+  applyPaletteRecord(p.player, 2);
   EXPECT_EQ(p.screen.video.dacEntry(5), (std::array<uint8_t, 3>{5, 10, 15}));
   EXPECT_EQ(p.screen.video.paletteRegister(5), 5);
   EXPECT_EQ(p.screen.video.border(), 0);
@@ -85,7 +85,7 @@ TEST_F(Palette, EgaPathSetsRegistersButNeverTheBorder) {
   p.header().setFrameDelay(0);
   p.screen.video.setBorder(3);
   const std::array<uint8_t, 3> dacBefore = p.screen.video.dacEntry(1);
-  applyPaletteRecord(p, 2);
+  applyPaletteRecord(p.player, 2);
   EXPECT_EQ(p.screen.video.paletteRegister(7), 0x17);
   EXPECT_EQ(p.screen.video.border(), 3);
   EXPECT_EQ(p.screen.palette.paletteShadow[16], 0x2A);
@@ -119,7 +119,7 @@ TEST_F(Palette, FrameDelayRule) {
     q.header().setFrameDelay(c.delay);
     if ((c.delay == 9 || c.delay == 11) && c.loops != 1)
       c.expected = delayUnitsMicros(q.pacer.delays, q.header().delayLoopCount(), c.delay);
-    applyPaletteRecord(q, 2);
+    applyPaletteRecord(q.player, 2);
     EXPECT_EQ(q.now(), c.expected) << "delay " << int(c.delay) << " loops " << c.loops;
   }
   EXPECT_GT(delayUnitsMicros(p.pacer.delays, p.header().delayLoopCount(), 11),
@@ -129,10 +129,10 @@ TEST_F(Palette, FrameDelayRule) {
 TEST_F(Palette, MissingOrTruncatedRecordsChangeNothing) {
   setStartPalette(p.screen);
   p.header().setPaletteIsDac(1);
-  applyPaletteRecord(p, 3);  // past the chain's end
-  applyPaletteRecord(p, 0);
+  applyPaletteRecord(p.player, 3);  // past the chain's end
+  applyPaletteRecord(p.player, 0);
   p.header().bank().setExtent(kRecordsStart + 20 + 40);  // record 2 cut short
-  applyPaletteRecord(p, 2);
+  applyPaletteRecord(p.player, 2);
   EXPECT_EQ(p.screen.video.dacEntry(5), (std::array<uint8_t, 3>{63, 31, 0}));
   EXPECT_EQ(p.stats.counts.paletteChanges, 0u);
   EXPECT_EQ(p.now(), 0u);

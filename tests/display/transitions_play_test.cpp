@@ -44,7 +44,7 @@ std::vector<uint8_t> visiblePixels(const PlanarDisplay& video) {
 void play(Projector& p) {
   p.pacer.delays.frameDelayCount = 3535;
   p.pacer.delays.speedSetting = 220;
-  playSequence(p);
+  playSequence(p.player);
 }
 
 TEST(PlayedDissolve, EndsWithTheNewPictureAndWaitsAfterEveryStep) {

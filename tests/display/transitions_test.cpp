@@ -100,7 +100,7 @@ TEST(ZoomBox, LeavesTheScreenExactlyAsBefore) {
     const Planes before = planesOf(p.screen.video);
     writeFrameTable(p, {clipEntry(from), clipEntry(to), clipEntry({1, 2, 3, 4})});
     p.header().setCurrentFrame(1);
-    zoomBox(p);
+    zoomBox(p.player);
     EXPECT_TRUE(planesOf(p.screen.video) == before) << from.left << "," << to.left;
     EXPECT_TRUE(p.screen.video.atRest());
   }
@@ -116,7 +116,7 @@ TEST(ZoomBox, RewritesTheThirdEntryAndLeavesTheSecondWindowInForce) {
   writeFrameTable(p,
                   {clipEntry(first), clipEntry(second), clipEntry({1, 2, 3, 4}), pictureEntry()});
   p.header().setCurrentFrame(1);
-  zoomBox(p);
+  zoomBox(p.player);
   EXPECT_EQ(clipWindowInForce(p.header()), second);
   const auto third = readFrameEntry(p.header(), 3);
   ASSERT_TRUE(third);
@@ -159,7 +159,7 @@ TEST(ZoomBox, ShowsATrailOfBracketsOneStepAtATime) {
   const ClipWindow to{300, 340, 220, 260};
   writeFrameTable(p, {clipEntry(from), clipEntry(to), clipEntry({})});
   p.header().setCurrentFrame(1);
-  zoomBox(p);
+  zoomBox(p.player);
   ASSERT_EQ(t.host.steps.size(), 16u);
   for (int step : {0, 5, 9, 15}) {
     // Sets step-5 .. step are visible (set step-6 has just been erased).
@@ -216,7 +216,7 @@ TEST(CheckZoomBox, DecidesAtTheEndOfTheTable) {
     setClipWindowInForce(p.header(), inForce);
     p.header().setCurrentFrame(1);
     p.header().setNextFrameKind(0x77);
-    EXPECT_EQ(checkZoomBox(p), c.decision) << c.name;
+    EXPECT_EQ(checkZoomBox(p.player), c.decision) << c.name;
     EXPECT_EQ(p.header().nextFrameKind() == 0, c.nextKindCleared) << c.name;
     const bool thirdRewritten =
         c.kinds.size() >= 3 && decodeClipWindow(*readFrameEntry(p.header(), 3)) == inForce;
@@ -353,7 +353,7 @@ TEST(Dissolve, FourStepsEachFollowedByOneDelayUnit) {
   // The two pictures must differ, or nothing shows a step.
   EXPECT_FALSE(f.objectAreaShows({0xFF, 0xFF, 0xFF, 0xFF}));
 
-  dissolve(p, header_offset::dissolvePatterns4, 4);
+  dissolve(p.player, header_offset::dissolvePatterns4, 4);
   EXPECT_TRUE(f.objectAreaShows({0xFF, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(p.pacer.delayCount, 4u);
   EXPECT_EQ(p.now(), 4 * delayUnitsMicros(p.pacer.delays, p.header().delayLoopCount(), 1));
@@ -389,7 +389,7 @@ TEST(Dissolve, EachStepTakesItsPatternFromTheSequencesOwnTable) {
     afterFirst.push_back(f.objectAreaShows({0xAA, 0x55, 0xAA, 0x55}));
     complete.push_back(f.objectAreaShows({0xFF, 0xFF, 0xFF, 0xFF}));
   };
-  dissolve(p, header_offset::dissolvePatterns8, 8);
+  dissolve(p.player, header_offset::dissolvePatterns8, 8);
   EXPECT_EQ(afterFirst, (std::vector<bool>{true, false, false, false, false, false, false, false}));
   EXPECT_EQ(complete, (std::vector<bool>{false, true, true, true, true, true, true, true}));
   EXPECT_EQ(p.now(), 8 * delayUnitsMicros(p.pacer.delays, p.header().delayLoopCount(), 5));
@@ -404,8 +404,8 @@ TEST(Dissolve, AreasOutsideTheBufferChangeNothingOutside) {
   h.setObjectArea(38000);  // the picture would run past the end of the plane
   h.setSavedBackgroundArea(0);
   h.setDelayLoopCount(1);
-  dissolve(p, header_offset::dissolvePatterns10, 10);  // must stay inside the buffer (ASan)
-  dissolve(p, header_offset::dissolvePatterns10, 0);
+  dissolve(p.player, header_offset::dissolvePatterns10, 10);  // must stay inside the buffer (ASan)
+  dissolve(p.player, header_offset::dissolvePatterns10, 0);
   EXPECT_EQ(p.header().dissolveSteps(), 0);
 }
 

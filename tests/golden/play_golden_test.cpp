@@ -82,7 +82,7 @@ void play(testing::TestProjector& t, const std::vector<uint8_t>& file) {
   std::copy(file.begin(), file.end(), bank.data());
   bank.setExtent(static_cast<uint32_t>(file.size()));
   p.pacer.delays.speedSetting = 1;
-  playSequence(p);
+  playSequence(p.player);
 }
 
 TEST(PlayGolden, MovingObjectsOverlappingDisjointAndCovering) {

@@ -43,7 +43,7 @@ TEST(PlayTiming, DelaysAndPausesEndAtTheTimeTheRulesGive) {
   testing::TestProjector t;
   setUp(t, static_cast<uint16_t>(kLoops));
   Projector& p = t.p();
-  playSequence(p);
+  playSequence(p.player);
 
   // Delays that follow one another chain on their deadlines.
   const uint64_t beforePause = 2 * (unitsMicros(20) + unitsMicros(16));
@@ -60,7 +60,7 @@ TEST(PlayTiming, DelaysAndPausesEndAtTheTimeTheRulesGive) {
 TEST(PlayTiming, TheAcceleratorPlaysWithoutAnyWait) {
   testing::TestProjector t;
   setUp(t, 1);
-  playSequence(t.p());
+  playSequence(t.p().player);
   EXPECT_EQ(t.p().now(), 0u);
   EXPECT_EQ(t.p().pacer.delayCount, 0u);
   EXPECT_EQ(t.p().stats.plays[0].frames, 6u);

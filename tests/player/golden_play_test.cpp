@@ -74,7 +74,7 @@ TEST_P(GoldenPlay, FinalPage) {
   std::copy(std::begin(kFileName), std::end(kFileName) - 1, p.fileName.bytes.begin());
   p.pacer.delays.speedSetting = 1;
   loadByName(p.loader);
-  playSequence(p);
+  playSequence(p.player);
   EXPECT_TRUE(testing::matchesGolden(std::string("play-") + scene.name, p.screen.video,
                                      p.screen.kind, scene.expected));
 }

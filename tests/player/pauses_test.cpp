@@ -32,19 +32,19 @@ testing::TestProjector withKeyAt(uint64_t keyAtMicros, KeyPress key = {0x1C, 0x0
   return testing::TestProjector(settings);
 }
 
-uint64_t ticksTaken(testing::TestProjector& t, void (*frame)(Projector&), uint8_t delay) {
+uint64_t ticksTaken(testing::TestProjector& t, void (*frame)(Player&), uint8_t delay) {
   Projector& p = t.p();
   p.header().setDelayLoopCount(220);
   p.header().setPausePercent(100);
   p.header().setFrameDelay(delay);
-  frame(p);
+  frame(p.player);
   return biosTicksAt(p.now());
 }
 
 TEST(Pauses, TimedPausesRunTheirStepsAndKeysEndOnlyKeyPauses) {
   struct Case {
     const char* name;
-    void (*frame)(Projector&);
+    void (*frame)(Player&);
     uint8_t delay;
     bool interruptible, keyboard;
     uint64_t keyAtMicros;
@@ -78,7 +78,7 @@ TEST(Pauses, PercentageScalesThePause) {
   p.header().setDelayLoopCount(220);
   p.header().setPausePercent(50);
   p.header().setFrameDelay(40);
-  timedPause(p);
+  timedPause(p.player);
   EXPECT_EQ(biosTicksAt(p.now()), 18u);
 }
 
@@ -88,10 +88,10 @@ TEST(Pauses, TheAcceleratorSkipsEveryPause) {
   p.header().setDelayLoopCount(1);
   for (uint8_t delay : {uint8_t{0}, uint8_t{40}, uint8_t{255}}) {
     p.header().setFrameDelay(delay);
-    pauseFrame(p);
-    waitFrame(p);
-    timedPause(p);
-    keyPause(p);
+    pauseFrame(p.player);
+    waitFrame(p.player);
+    timedPause(p.player);
+    keyPause(p.player);
   }
   EXPECT_EQ(p.now(), 0u);
   EXPECT_EQ(p.stats.counts.pauses, 0u);
@@ -102,7 +102,7 @@ TEST(Pauses, AKeyWaitWithNoKeyToComeEndsTheRun) {
   Projector& p = t.p();
   p.header().setDelayLoopCount(220);
   p.header().setFrameDelay(0);
-  EXPECT_THROW(keyPause(p), QuitRequest);
+  EXPECT_THROW(keyPause(p.player), QuitRequest);
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ TEST(Pauses, AStopKeyEndsATimedPauseAndThePlay) {
   p.keys.scriptExitKeyQuits = false;
   p.pacer.delays.frameDelayCount = 3535;
   p.pacer.delays.speedSetting = 220;
-  playSequence(p);
+  playSequence(p.player);
   EXPECT_EQ(biosTicksAt(p.now()), 27u);
   EXPECT_EQ(p.stats.plays[0].frames, 1u);
 }

@@ -88,14 +88,14 @@ struct Stepper {
     h.setShownRectValid(0);
     h.setSavedRegionOffset(0);
     h.setCurrentFrame(0);
-    initialClipWindow(p);
+    initialClipWindow(p.player);
   }
   SequenceHeader header() { return p.header(); }
   void step() {
     SequenceHeader h = p.header();
     h.setCurrentFrame(static_cast<uint16_t>(h.currentFrame() + 1));
-    parseFrameEntry(p);
-    playFrame(p);
+    parseFrameEntry(p.player);
+    playFrame(p.player);
   }
 };
 

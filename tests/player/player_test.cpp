@@ -41,7 +41,7 @@ TEST(ParseFrameEntry, ClipWindowHighBitsComeFromByteSeven) {
       installSequence(p, {Entry{kind, 8, 0, 0x38, 0x01, 10, 20, c.high}, delayEntry(0x21, 0)});
       SequenceHeader h = p.header();
       h.setCurrentFrame(1);
-      parseFrameEntry(p);
+      parseFrameEntry(p.player);
       EXPECT_EQ(h.frameKind(), kind);
       EXPECT_EQ(h.clipLeft(), 8);
       EXPECT_EQ(h.clipRight(), 0x138);
@@ -64,7 +64,7 @@ TEST(ParseFrameEntry, PictureFieldsShiftCodesAndLookAhead) {
         p, {pictureEntry(0x02, 0x0102, 0x0123, 200, c.shiftByte, 33), pictureEntry(0x04, 1, 0, 0)});
     SequenceHeader h = p.header();
     h.setCurrentFrame(1);
-    parseFrameEntry(p);
+    parseFrameEntry(p.player);
     EXPECT_EQ(h.imageIndex(), 0x0102);
     EXPECT_EQ(h.imageX(), 0x0123);
     EXPECT_EQ(h.imageY(), 200);
@@ -72,7 +72,7 @@ TEST(ParseFrameEntry, PictureFieldsShiftCodesAndLookAhead) {
     EXPECT_EQ(h.frameDelay(), 33);
     EXPECT_EQ(h.nextFrameKind(), 0x04);
     h.setCurrentFrame(2);
-    parseFrameEntry(p);
+    parseFrameEntry(p.player);
     EXPECT_EQ(h.nextFrameKind(), 0) << "the last entry has no next entry";
   }
 }
@@ -87,24 +87,24 @@ TEST(ParseFrameEntry, OtherLayoutsReadTheirBytesAndLookNoFurther) {
   SequenceHeader h = p.header();
   for (uint16_t n = 1; n <= 4; ++n) {
     h.setCurrentFrame(n);
-    parseFrameEntry(p);
+    parseFrameEntry(p.player);
     EXPECT_EQ(h.nextFrameKind(), 0) << n;
   }
   h.setCurrentFrame(1);
-  parseFrameEntry(p);
+  parseFrameEntry(p.player);
   EXPECT_EQ(h.frameDelay(), 44) << "pause delays take no tempo rule";
   h.setCurrentFrame(2);
-  parseFrameEntry(p);
+  parseFrameEntry(p.player);
   EXPECT_EQ(h.imageIndex(), 7);
   EXPECT_EQ(h.frameDelay(), 9);
   h.setCurrentFrame(3);
-  parseFrameEntry(p);
+  parseFrameEntry(p.player);
   EXPECT_EQ(h.soundKind(), 3);
   EXPECT_EQ(h.soundArg1(), 0x0201);
   EXPECT_EQ(h.soundArg2(), 0x0403);
   EXPECT_EQ(h.soundArg3(), 0x0605);
   h.setCurrentFrame(0);
-  parseFrameEntry(p);
+  parseFrameEntry(p.player);
   EXPECT_EQ(h.frameKind(), 0x05) << "frame 0 reads entry 1";
 }
 
@@ -133,7 +133,7 @@ TEST_P(DisplacementTest, MovesPicturesAndKeepsThemOnScreen) {
   h.setOffsetX(c.offsetX);
   h.setOffsetY(c.offsetY);
   h.setCurrentFrame(1);
-  parseFrameEntry(p);
+  parseFrameEntry(p.player);
   EXPECT_EQ(h.imageX(), c.wantX);
   EXPECT_EQ(h.shiftCode(), c.wantShift);
   EXPECT_EQ(h.imageY(), c.wantY);
@@ -179,7 +179,7 @@ TEST_P(PlacementTest, ClipsAgainstScreenAndWindow) {
   h.setClipRight(c.clipRight);
   h.setClipTop(c.clipTop);
   h.setClipBottom(c.clipBottom);
-  ASSERT_EQ(placeObject(p), c.placed);
+  ASSERT_EQ(placeObject(p.header()), c.placed);
   if (!c.placed) return;
   EXPECT_EQ(h.objLeft(), c.left);
   EXPECT_EQ(h.objTop(), c.top);
@@ -216,12 +216,12 @@ TEST(InitialClipWindow, TakesTheLastKindZeroEntryBeforeTheFirstFrame) {
                       delayEntry(0x21, 0), delayEntry(0x21, 0)});
   SequenceHeader h = p.header();
   h.setCurrentFrame(3);
-  initialClipWindow(p);
+  initialClipWindow(p.player);
   EXPECT_EQ(h.currentFrame(), 3);
   EXPECT_EQ(h.clipLeft(), 8) << "kind 0x24 is not looked for";
   EXPECT_EQ(h.clipBottom(), 400);
   h.setCurrentFrame(0);
-  initialClipWindow(p);
+  initialClipWindow(p.player);
   EXPECT_EQ(h.clipLeft(), 0);
   EXPECT_EQ(h.clipRight(), 639);
   EXPECT_EQ(h.clipTop(), 0);
@@ -244,7 +244,7 @@ TEST(PlaySequence, CopiesThePlaySettingsAndClearsRunFlags) {
     h.setHotKeysOff(1);
     h.setMaskEnabled(0);
     h.setShownRectValid(1);
-    playSequence(p);
+    playSequence(p.player);
     EXPECT_TRUE(t.host.numLock());
     EXPECT_EQ(h.delayLoopCount(), 3535 / 16);
     EXPECT_EQ(h.pausePercent(), 70);
@@ -258,7 +258,7 @@ TEST(PlaySequence, CopiesThePlaySettingsAndClearsRunFlags) {
     EXPECT_EQ(h.playing(), 0);
     EXPECT_EQ(h.shownRectValid(), 0);
     p.pacer.delays.speedSetting = 1;
-    playSequence(p);
+    playSequence(p.player);
     EXPECT_EQ(h.delayLoopCount(), 1) << "the accelerator";
   }
 }
@@ -283,7 +283,7 @@ TEST(PlaySequence, PlaysTheRangeAndNeverReadsPastTheTable) {
     h.setFirstFrame(c.first);
     h.setLastFrame(c.last);
     if (c.extentCut) p.image.current().setExtent(testing::kMiniTableOffset + c.extentCut);
-    playSequence(p);
+    playSequence(p.player);
     ASSERT_EQ(p.stats.plays.size(), 1u);
     EXPECT_EQ(p.stats.plays[0].frames, c.frames) << c.name;
     EXPECT_EQ(h.currentFrame(), c.endFrame) << c.name;
@@ -296,7 +296,7 @@ TEST(PlaySequence, RecordsPlaysAndLogsFrames) {
   installSequence(p, {delayEntry(0x21, 0), delayEntry(0x20, 0), delayEntry(0x22, 0)});
   std::ostringstream log;
   p.stats.frameLog = &log;
-  playSequence(p);
+  playSequence(p.player);
   EXPECT_EQ(p.stats.counts.sounds, 1u);
   ASSERT_EQ(p.stats.plays.size(), 1u);
   const PlayRecord& play = p.stats.plays[0];

@@ -28,7 +28,7 @@ TEST(SpeakerStream, SamplesAsTimeAdvancesAreThoseOfOneRenderOfTheWholeRun) {
   t.host.sleepUntilMicros(p.now() + 333);
   p.pacer.delays.speedSetting = 220;
   p.header().setSoundKind(2);
-  playFrameSound(p);
+  playFrameSound(p.player);
   t.host.sleepUntilMicros(p.now() + 1);
   tone(p.host.tone, *p.host.clock, 5000, 0);
   const uint64_t end = p.now() + 12345;

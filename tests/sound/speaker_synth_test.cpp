@@ -267,7 +267,7 @@ TEST(SpeakerRecorder, ClickBurstsOfOneKindSoundAlike) {
   Projector& p = t.p();
   p.pacer.delays.speedSetting = 220;
   p.header().setSoundKind(2);
-  playFrameSound(p);
+  playFrameSound(p.player);
   t.host.sleepUntilMicros(p.now() + 50000);
   const std::string path =
       (std::filesystem::temp_directory_path() / "projector_clicks_test.wav").string();

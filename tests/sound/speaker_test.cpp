@@ -63,7 +63,7 @@ TEST(Tone, LastsItsTicksEvenWithTheAccelerator) {
     p.pacer.delays.speedSetting = static_cast<uint16_t>(speed);
     t.host.sleepUntilMicros(12345);  // mid-tick: the tone still lasts its full ticks
     setSoundFrame(p, 0, 1193, 18);
-    playFrameSound(p);
+    playFrameSound(p.player);
     const uint64_t end = 12345 + microsOfBiosTick(10);
     EXPECT_EQ(t.speaker.events(),
               (std::vector<SpeakerEvent>{
@@ -125,7 +125,7 @@ TEST(PlayFrameSound, ClickPatternsAndTheirGaps) {
     Projector& p = t.p();
     p.pacer.delays.speedSetting = 220;
     setSoundFrame(p, c.kind);
-    playFrameSound(p);
+    playFrameSound(p.player);
     const auto sounds = soundsOf(t.speaker.events());
     ASSERT_EQ(sounds.size(), c.lengths.size()) << int(c.kind);
     EXPECT_EQ(p.stats.counts.sounds, 1u) << "a pattern is one sound, " << int(c.kind);
@@ -152,7 +152,7 @@ TEST(PlayFrameSound, TheAcceleratorSkipsTheGapsButNotTheBursts) {
   Projector& p = t.p();
   p.pacer.delays.speedSetting = 1;
   setSoundFrame(p, 2);
-  playFrameSound(p);
+  playFrameSound(p.player);
   EXPECT_EQ(p.now(), 2 * (71 + 21) * kNoiseStepMicros);
   EXPECT_EQ(soundsOf(t.speaker.events()).size(), 4u);
 }
@@ -163,7 +163,7 @@ TEST(PlayFrameSound, KindsWithoutASoundPlayNothing) {
     TestProjector t;
     Projector& p = t.p();
     setSoundFrame(p, kind, 1000, 100);
-    playFrameSound(p);
+    playFrameSound(p.player);
     EXPECT_TRUE(t.speaker.events().empty()) << int(kind);
     EXPECT_EQ(p.now(), 0u);
     EXPECT_EQ(p.stats.counts.sounds, 0u);

@@ -15,7 +15,7 @@ TEST(RunStats, JsonCarriesTheRunThePlaysAndTheCounts) {
   testing::TestProjector t;
   Projector& p = t.p();
   testing::installSequence(p, {testing::delayEntry(0x21, 0), testing::delayEntry(0x20, 0)});
-  playSequence(p);
+  playSequence(p.player);
   p.stats.message = 1;
   const std::string json = statsJson(p, 0);
   for (const char* part :
