@@ -16,7 +16,11 @@ namespace projector {
 class ExportError : public std::runtime_error {
  public:
   ExportError(const std::string& file, const std::string& reason)
-      : std::runtime_error(file + ": " + reason) {}
+      : std::runtime_error(file + ": " + reason), reason_(reason) {}
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 class ExportWriter {

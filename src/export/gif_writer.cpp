@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace projector {
@@ -11,6 +12,7 @@ constexpr int64_t kMicrosPerDelayUnit = 10000;
 constexpr int64_t kLongestDelay = 65535;  // the delay field has 16 bits
 constexpr int kColourResolutionBits = 8;
 constexpr int kColours = 16;
+constexpr std::size_t kMostQueued = 4;
 
 int64_t hundredthsAt(uint64_t micros) {
   return static_cast<int64_t>((micros + kMicrosPerDelayUnit / 2) / kMicrosPerDelayUnit);
@@ -39,16 +41,62 @@ GifWriter::GifWriter(const std::string& path, OutputGeometry geometry, bool loop
   int error = 0;
   gif_ = EGifOpenFileName(out_.writingPath().c_str(), false, &error);
   if (!gif_) fail(error);
+  worker_ = std::thread([this] { work(); });
 }
 
 GifWriter::~GifWriter() {
+  stopWorker();
   if (gif_) {
     int ignored = 0;
     EGifCloseFile(gif_, &ignored);
   }
 }
 
+void GifWriter::enqueue(Frame frame) {
+  std::unique_lock lock(mutex_);
+  taken_.wait(lock, [this] { return queue_.size() < kMostQueued || failure_; });
+  if (failure_) throw ExportError(out_.target().string(), *failure_);
+  queue_.push_back(std::move(frame));
+  queued_.notify_one();
+}
+
+void GifWriter::work() {
+  for (;;) {
+    Frame frame;
+    {
+      std::unique_lock lock(mutex_);
+      queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      frame = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    taken_.notify_one();
+    try {
+      write(frame);
+    } catch (const ExportError& error) {
+      std::lock_guard lock(mutex_);
+      failure_ = error.reason();
+      queue_.clear();
+      taken_.notify_all();
+      return;
+    }
+  }
+}
+
+void GifWriter::stopWorker() {
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  queued_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
 void GifWriter::fail(int gifError) {
+  // A failed write has a better reason than giflib's guess of a full disk.
+  const int cause = errno;
+  if (gifError == E_GIF_ERR_WRITE_FAILED && cause != 0)
+    throw ExportError(out_.target().string(), std::strerror(cause));
   throw ExportError(out_.target().string(), GifErrorString(gifError));
 }
 
@@ -169,7 +217,7 @@ void GifWriter::show(const ShownPicture& picture, uint64_t atMicros) {
     return;
   }
   current_->delay = at - current_->start;
-  if (held_) write(*held_);
+  if (held_) enqueue(std::move(*held_));
   held_ = std::move(current_);
   current_ = Frame{picture, at, 0};
 }
@@ -183,8 +231,10 @@ void GifWriter::finish(uint64_t endMicros) {
     held_->delay += current_->delay;
     current_.reset();
   }
-  if (held_) write(*held_);
-  if (current_) write(*current_);
+  if (held_) enqueue(std::move(*held_));
+  if (current_) enqueue(std::move(*current_));
+  stopWorker();
+  if (failure_) throw ExportError(out_.target().string(), *failure_);
   int error = 0;
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;

@@ -3,13 +3,18 @@
 // (with a colour table of its own when the colours differ from the first picture's), delays
 // in hundredths of a second taken from rounded start times so the rounding never adds up.
 // Changes closer together than 2/100 s, which browsers would slow to 1/10 s, are one frame
-// showing the later picture. Frames are written as soon as their length is known, one behind.
+// showing the later picture. Frames are written as soon as their length is known, one behind,
+// by a thread of their own (comparing and compressing a frame costs as much as playing it).
 
 #include <gif_lib.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "export/export_writer.h"
@@ -40,6 +45,10 @@ class GifWriter : public ExportWriter {
     int64_t delay = 0;
   };
   void open();
+  // Hands a frame to the writing thread (waiting while a few are queued).
+  void enqueue(Frame frame);
+  void work();
+  void stopWorker();
   void write(const Frame& frame);
   void writeImage(const ShownPicture& picture, PixelRect stored, int64_t delay);
   void fail(int gifError);
@@ -54,6 +63,13 @@ class GifWriter : public ExportWriter {
   std::array<Rgb, 16> globalColours_{};
   bool anyWritten_ = false;
   std::vector<uint8_t> scratch_;
+
+  std::mutex mutex_;
+  std::condition_variable queued_, taken_;
+  std::deque<Frame> queue_;
+  bool closing_ = false;
+  std::optional<std::string> failure_;  // what the writing thread met
+  std::thread worker_;
 };
 
 }  // namespace projector

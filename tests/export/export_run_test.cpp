@@ -265,13 +265,15 @@ TEST_F(ExportRun, RefusedExportsWriteNothing) {
 }
 
 TEST_F(ExportRun, AnOutputThatFailsWhileWrittenIsStatusThreeAndLeavesNothing) {
-  // A file-size limit that the video passes after its first second or so.
-  const auto r = runCommand("ulimit -f 200;", kProjector + " --dir " + kShow.string() +
-                                                  " R=1 --export " + path("show.mp4"));
-  EXPECT_EQ(r.status, 3) << r.output;
-  EXPECT_NE(r.output.find("an output could not be written"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("show.mp4"), std::string::npos) << r.output;
-  EXPECT_TRUE(fs::is_empty(dir_));
+  // A file-size limit (100 KB) that the file passes after its first pictures.
+  for (const std::string name : {"show.mp4", "show.gif"}) {
+    const auto r = runCommand(
+        "ulimit -f 200;", kProjector + " --dir " + kShow.string() + " R=1 --export " + path(name));
+    EXPECT_EQ(r.status, 3) << r.output;
+    EXPECT_NE(r.output.find("an output could not be written"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(name), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::is_empty(dir_)) << name;
+  }
 }
 
 TEST_F(ExportRun, AnInterruptedExportIsAValidShorterFile) {
