@@ -19,8 +19,10 @@ namespace {
 
 constexpr uint64_t kMicrosPerSecond = 1000000;
 constexpr int kKeyFrameSeconds = 5;
-// More frame threads than this make a 1280 x 960 encode no faster, only bigger in memory.
+// More frame threads than this make a 1280 x 960 encode no faster, only bigger in memory; RGB
+// frames are twice the size of 4:2:0 ones, so they get fewer.
 constexpr unsigned kMostEncoderThreads = 8;
+constexpr unsigned kMostRgbEncoderThreads = 5;
 constexpr int64_t kAudioBitRate = 128000;
 constexpr int kDefaultAudioFrame = 1024;  // for encoders that take any length (PCM)
 // x264: the fastest preset that still codes still pictures well; these flat, sharp-edged
@@ -119,7 +121,8 @@ void VideoWriter::openVideo(const ExportSettings& settings, const VideoCodecs& c
   video_->framerate = {static_cast<int>(fps_), 1};
   video_->gop_size = static_cast<int>(fps_) * kKeyFrameSeconds;
   video_->pix_fmt = rgb ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_YUV420P;
-  video_->thread_count = static_cast<int>(std::min(threads, kMostEncoderThreads));
+  video_->thread_count =
+      static_cast<int>(std::min(threads, rgb ? kMostRgbEncoderThreads : kMostEncoderThreads));
   if (!rgb) {
     video_->color_range = AVCOL_RANGE_MPEG;
     video_->colorspace = AVCOL_SPC_SMPTE170M;
