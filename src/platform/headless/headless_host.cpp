@@ -1,31 +1,21 @@
 #include "platform/headless/headless_host.h"
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 
 #include "host/run_end.h"
+#include "platform/common/stop_signals.h"
 
 namespace projector {
-
-namespace {
-
-// Set by SIGINT or SIGTERM; the run ends at its next wait or charged piece of work. A signal
-// handler can only reach a flag like this, so it is the one piece of process-wide state.
-std::atomic<int> pendingSignal{0};
-
-extern "C" void noteSignal(int signal) {
-  pendingSignal.store(signal);
-}
-
-}  // namespace
 
 HeadlessHost::HeadlessHost(HeadlessSettings settings) : settings_(std::move(settings)) {}
 
 void HeadlessHost::advanceTo(uint64_t micros) {
-  if (const int signal = pendingSignal.exchange(0))
-    throw QuitRequest{signal == SIGTERM ? "terminated" : "interrupted"};
+  // A signal ends the run at its next wait or charged piece of work.
+  if (handlersInstalled_) {
+    if (const int signal = stop_signals::takePending())
+      throw QuitRequest{stop_signals::endReason(signal)};
+  }
   if (settings_.interruptCheck) settings_.interruptCheck();
   const uint64_t to = settings_.endMicros ? std::min(micros, *settings_.endMicros) : micros;
   if (to > now_) {
@@ -77,19 +67,14 @@ void HeadlessHost::writeConsole(std::string_view text) {
 
 void HeadlessHost::installHandlers() {
   if (!settings_.catchSignals || handlersInstalled_) return;
-  pendingSignal.store(0);
-  struct sigaction action {};
-  action.sa_handler = noteSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &previousInterrupt_);
-  sigaction(SIGTERM, &action, &previousTerminate_);
+  restoreSignals_ = stop_signals::install();
+  (void)stop_signals::takePending();  // a signal from before the run is not this run's
   handlersInstalled_ = true;
 }
 
 void HeadlessHost::restoreHandlers() {
   if (!handlersInstalled_) return;
-  sigaction(SIGINT, &previousInterrupt_, nullptr);
-  sigaction(SIGTERM, &previousTerminate_, nullptr);
+  if (restoreSignals_) stop_signals::restore();
   handlersInstalled_ = false;
 }
 

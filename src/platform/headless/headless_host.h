@@ -2,7 +2,6 @@
 // The deterministic host: virtual time that advances only by the show's own waits, keys from
 // a key script at given virtual times, and a display that is only looked at when asked.
 
-#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -90,8 +89,7 @@ class HeadlessHost : public Clock, public Keyboard, public DisplayHost, public M
   bool numLock_ = false;
   uint8_t videoMode_ = 3;
   bool handlersInstalled_ = false;
-  struct sigaction previousInterrupt_ {};
-  struct sigaction previousTerminate_ {};
+  bool restoreSignals_ = false;  // this host put the signal handler in place
 };
 
 }  // namespace projector

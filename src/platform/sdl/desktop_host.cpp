@@ -1,6 +1,5 @@
 #include "platform/sdl/desktop_host.h"
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +7,7 @@
 
 #include "display/presenter.h"
 #include "host/run_end.h"
+#include "platform/common/stop_signals.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/bios_keys.h"
 #include "platform/sdl/desktop_window.h"
@@ -23,29 +23,19 @@
 namespace projector {
 namespace {
 
-// Set by SIGINT and SIGTERM; looked at in every wait, which then ends the run properly.
-volatile std::sig_atomic_t gInterrupted = 0;
-extern "C" void onInterrupt(int) {
-  gInterrupted = 1;
-}
-
-class SignalHooks {
+// The stop signals are noted while the host lives, and looked at in every wait, which then
+// ends the run properly.
+class SignalsNoted {
  public:
-  SignalHooks() {
-    gInterrupted = 0;
-    previousInt_ = std::signal(SIGINT, onInterrupt);
-    previousTerm_ = std::signal(SIGTERM, onInterrupt);
+  SignalsNoted() : installed_(stop_signals::install()) { (void)stop_signals::takePending(); }
+  ~SignalsNoted() {
+    if (installed_) stop_signals::restore();
   }
-  ~SignalHooks() {
-    std::signal(SIGINT, previousInt_);
-    std::signal(SIGTERM, previousTerm_);
-  }
-  SignalHooks(const SignalHooks&) = delete;
-  SignalHooks& operator=(const SignalHooks&) = delete;
+  SignalsNoted(const SignalsNoted&) = delete;
+  SignalsNoted& operator=(const SignalsNoted&) = delete;
 
  private:
-  void (*previousInt_)(int) = SIG_DFL;
-  void (*previousTerm_)(int) = SIG_DFL;
+  bool installed_;
 };
 
 class SilentTone : public ToneGenerator {
@@ -228,7 +218,8 @@ class SdlDesktopHost : public DesktopHost,
   void service(uint64_t roomMicros) {
     const uint64_t now = time_.nowMicros();
     if (schedule_.takeEventsNow(now)) takeEvents();
-    if (gInterrupted) throw QuitRequest{"interrupted"};
+    if (const int signal = stop_signals::takePending())
+      throw QuitRequest{stop_signals::endReason(signal)};
     if (closed_) throw QuitRequest{};
     // Inside one wait the engine draws nothing, so after one look the page can only need
     // showing again when the window asks for it.
@@ -303,7 +294,7 @@ class SdlDesktopHost : public DesktopHost,
 
   DesktopSettings settings_;
   HostTime time_;
-  SignalHooks signals_;
+  SignalsNoted signals_;
   std::unique_ptr<sdl::Subsystem> video_;
   DesktopWindow window_;
   std::unique_ptr<AudioOutput> audio_;

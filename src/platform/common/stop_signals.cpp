@@ -1,4 +1,4 @@
-#include "app/stop_signals.h"
+#include "platform/common/stop_signals.h"
 
 #include <array>
 #include <atomic>
@@ -11,11 +11,13 @@ constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
 
 // A signal handler can reach only state like this, so it is process-wide.
 std::atomic<int> firstSignal{0};
+std::atomic<int> pendingSignal{0};
 std::array<struct sigaction, kSignals.size()> previous{};
 
 extern "C" void noteStopSignal(int signal, siginfo_t* info, void* context) {
   int none = 0;
   firstSignal.compare_exchange_strong(none, signal);
+  pendingSignal.store(signal);
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
     if (kSignals[i] != signal) continue;
     const struct sigaction& before = previous[i];
@@ -30,21 +32,32 @@ extern "C" void noteStopSignal(int signal, siginfo_t* info, void* context) {
 
 }  // namespace
 
-void install() {
+bool install() {
+  bool installed = false;
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
     struct sigaction current {};
     sigaction(kSignals[i], nullptr, &current);
-    if (current.sa_sigaction == noteStopSignal) continue;
+    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == noteStopSignal) continue;
     struct sigaction action {};
     action.sa_sigaction = noteStopSignal;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(kSignals[i], &action, &previous[i]);
+    installed = true;
   }
+  return installed;
+}
+
+void restore() {
+  for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous[i], nullptr);
 }
 
 int caught() {
   return firstSignal.load();
+}
+
+int takePending() {
+  return pendingSignal.exchange(0);
 }
 
 const char* name(int signal) {
