@@ -9,7 +9,7 @@
 #include "display/image_decoding.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/speaker_recorder.h"
-#include "startup/projector.h"
+#include "script/projector.h"
 
 namespace projector {
 namespace {

@@ -10,7 +10,7 @@
 #include "interaction/key_check.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/speaker_recorder.h"
-#include "startup/projector.h"
+#include "script/projector.h"
 
 namespace {
 

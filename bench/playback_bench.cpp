@@ -12,7 +12,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/speaker_recorder.h"
 #include "player/player.h"
-#include "startup/projector.h"
+#include "script/projector.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "platform/common/dos_file_system.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/speaker_recorder.h"
+#include "script/projector.h"
 #include "startup/entry.h"
-#include "startup/projector.h"
 
 namespace {
 

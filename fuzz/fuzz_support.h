@@ -12,8 +12,8 @@
 #include "host/run_end.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/speaker_recorder.h"
+#include "script/projector.h"
 #include "sequence/default_image.h"
-#include "startup/projector.h"
 #include "support/test_projector.h"
 
 namespace projector::fuzzing {

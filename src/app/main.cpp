@@ -17,10 +17,10 @@
 #include "platform/common/dos_file_system.h"
 #include "platform/common/stop_signals.h"
 #include "platform/headless/headless_host.h"
+#include "script/projector.h"
 #include "sound/speaker_stream.h"
 #include "startup/built_in_block.h"
 #include "startup/entry.h"
-#include "startup/projector.h"
 #include "startup/startup_checks.h"
 #ifdef PROJECTOR_HAVE_SDL
 #include "platform/sdl/desktop_host.h"

@@ -8,7 +8,7 @@
 #include "platform/common/output_file.h"
 #include "platform/headless/wav_writer.h"
 #include "png/png_writer.h"
-#include "startup/projector.h"
+#include "script/projector.h"
 #include "startup/stats_json.h"
 
 namespace projector {

@@ -4,8 +4,8 @@
 
 #include "interaction/key_check.h"
 #include "script/opcodes.h"
+#include "script/projector.h"
 #include "script/record_args.h"
-#include "startup/projector.h"
 
 namespace projector {
 namespace {

@@ -3,7 +3,7 @@
 #include "interaction/message_band.h"
 #include "script/commands.h"
 #include "script/comparison.h"
-#include "startup/projector.h"
+#include "script/projector.h"
 
 namespace projector {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "interaction/message_band.h"
 #include "script/commands.h"
+#include "script/projector.h"
 #include "script/sequence_variables.h"
-#include "startup/projector.h"
 
 namespace projector {
 namespace {

@@ -6,9 +6,9 @@
 #include "interaction/message_band.h"
 #include "player/player.h"
 #include "script/commands.h"
+#include "script/projector.h"
 #include "script/sequence_variables.h"
 #include "sequence/frame_entry.h"
-#include "startup/projector.h"
 
 namespace projector {
 namespace {

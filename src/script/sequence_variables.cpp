@@ -1,6 +1,6 @@
 #include "script/sequence_variables.h"
 
-#include "startup/projector.h"
+#include "script/projector.h"
 
 namespace projector {
 

@@ -8,10 +8,10 @@
 #include "interaction/message_band.h"
 #include "script/interpreter.h"
 #include "script/opcodes.h"
+#include "script/projector.h"
 #include "script/record_args.h"
 #include "startup/built_in_block.h"
 #include "startup/machine_setup.h"
-#include "startup/projector.h"
 #include "startup/startup_checks.h"
 
 namespace projector {

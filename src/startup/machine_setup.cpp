@@ -2,8 +2,8 @@
 
 #include "display/palette.h"
 #include "interaction/message_band.h"
+#include "script/projector.h"
 #include "sequence/default_image.h"
-#include "startup/projector.h"
 
 namespace projector {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "host/display_host.h"
 #include "host/exit_path.h"
+#include "script/projector.h"
 #include "startup/built_in_block.h"
-#include "startup/projector.h"
 
 namespace projector {
 namespace {

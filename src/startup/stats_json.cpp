@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "startup/projector.h"
+#include "script/projector.h"
 
 namespace projector {
 namespace {

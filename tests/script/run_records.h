@@ -11,8 +11,8 @@
 #include "host/run_end.h"
 #include "interaction/key_check.h"
 #include "script/opcodes.h"
+#include "script/projector.h"
 #include "script/record_args.h"
-#include "startup/projector.h"
 
 namespace projector::testing {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "script/projector.h"
 #include "sequence/default_image.h"
-#include "startup/projector.h"
 
 namespace projector::testing {
 

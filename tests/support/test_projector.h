@@ -8,7 +8,7 @@
 
 #include "platform/headless/headless_host.h"
 #include "platform/headless/speaker_recorder.h"
-#include "startup/projector.h"
+#include "script/projector.h"
 
 namespace projector::testing {
 

@@ -7,7 +7,7 @@
 #include "host/tone_generator.h"
 #include "interaction/message_band.h"
 #include "platform/headless/headless_host.h"
-#include "startup/projector.h"
+#include "script/projector.h"
 
 namespace seqtool {
 namespace {

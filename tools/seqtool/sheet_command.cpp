@@ -12,9 +12,9 @@
 #include "loaded_sequence.h"
 #include "png/png_writer.h"
 #include "rgb_canvas.h"
+#include "script/projector.h"
 #include "sequence/frame_entry.h"
 #include "sequence/frame_kind_names.h"
-#include "startup/projector.h"
 
 namespace seqtool {
 namespace {

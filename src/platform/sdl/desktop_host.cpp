@@ -7,12 +7,12 @@
 
 #include "display/presenter.h"
 #include "host/run_end.h"
+#include "platform/common/key_buffer.h"
 #include "platform/common/stop_signals.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/bios_keys.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/host_time.h"
-#include "platform/sdl/key_buffer.h"
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/refresh_schedule.h"
 #include "platform/sdl/screenshot_name.h"

@@ -8,7 +8,7 @@
 
 #include "display/planar_display.h"
 #include "host/keyboard.h"
-#include "platform/sdl/key_buffer.h"
+#include "platform/common/key_buffer.h"
 #include "platform/web/page_output.h"
 
 namespace projector {

@@ -20,9 +20,9 @@
 #include "platform/web/page_options.h"
 #include "platform/web/page_output.h"
 #include "platform/web/stepped_headless_host.h"
+#include "script/projector.h"
 #include "script/script_state.h"
 #include "startup/entry.h"
-#include "startup/projector.h"
 
 namespace {
 

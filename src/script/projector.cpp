@@ -1,4 +1,4 @@
-#include "startup/projector.h"
+#include "script/projector.h"
 
 #include "sequence/default_image.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/key_buffer.h"
+#include "platform/common/key_buffer.h"
 
 #include <gtest/gtest.h>
 
