@@ -117,6 +117,8 @@ class SdlDesktopHost : public DesktopHost,
         audio_.reset();
       }
     }
+    // Virtual time 0 falls due now, when the window and the sound are ready.
+    timeline_.anchor(time_.nowMicros());
     return true;
   }
 
