@@ -14,6 +14,7 @@
 #include "player/moving_object.h"
 #include "player/palette_frame.h"
 #include "player/pauses.h"
+#include "player/placement.h"
 #include "sequence/clip_window_entry.h"
 #include "sequence/frame_entry.h"
 #include "sequence/frame_kind_names.h"
@@ -27,12 +28,8 @@ constexpr uint8_t kNoShift = 0x50;
 constexpr uint8_t kNormalTempo = 0x80;
 constexpr uint8_t kShortestTempoDelay = 10;
 constexpr int kRightmostX = kScreenWidth - 1;
-constexpr auto kScreenWidthPixels = static_cast<uint16_t>(kScreenWidth);
 constexpr uint16_t kLargeKind1PlaneBytes = 8588;
 constexpr uint16_t kBufferPlaneBytes = static_cast<uint16_t>(ScreenBuffer::kPlaneBytes);
-// Of a picture that starts left of or above the screen, a visible width (in bytes) or height
-// of this or more means the difference went below zero: nothing of it shows.
-constexpr uint16_t kByteFieldLimit = 256;
 
 // The shift byte may carry a flag in bit 7 or, when that is clear, in bit 5; the shift code is
 // the byte without its flag (so bit 5 stays when bit 7 is the flag).
@@ -525,72 +522,28 @@ void parseFrameEntry(Player& p) {
 }
 
 bool placeObject(SequenceHeader h) {
-  const uint16_t imageX = h.imageX();
-  const uint16_t imageY = h.imageY();
-  const uint16_t imageWidth = h.imageWidthBytes();
-  const uint8_t imageHeight = h.imageHeight();
-  h.setObjCropped(0);
-  h.setObjLeft(imageX);
-  h.setObjTop(imageY);
-  h.setObjWidthBytes(imageWidth);
-  h.setObjHeight(imageHeight);
-
-  const auto room = static_cast<uint16_t>((kScreenWidthPixels - imageX) & 0xFFFF);
-  if (room / PlanarDisplay::kPixelsPerByte < imageWidth) {
-    h.setObjWidthBytes(static_cast<uint16_t>(room / PlanarDisplay::kPixelsPerByte));
-    h.setObjCropped(1);
-  } else if (imageX >= kScreenWidthPixels) {
-    const auto leftOfScreen = static_cast<uint16_t>(-imageX);
-    const auto visible =
-        static_cast<uint16_t>(imageWidth - leftOfScreen / PlanarDisplay::kPixelsPerByte);
-    if (visible == 0 || visible >= kByteFieldLimit) return false;
-    h.setObjWidthBytes(visible);
-    h.setObjLeft(0);
-    h.setObjCropped(1);
-  }
-
-  if (imageY >= h.screenBottom()) {
-    const auto lastRowEnd = static_cast<uint16_t>(imageY + imageHeight);
-    if (lastRowEnd >= kByteFieldLimit || lastRowEnd <= 1) return false;
-    h.setObjHeight(static_cast<uint8_t>(imageHeight - static_cast<uint16_t>(-imageY)));
-    h.setObjTop(0);
-    h.setObjCropped(1);
-  } else if (imageY + imageHeight >= h.screenHeightPlus1()) {
-    h.setObjHeight(static_cast<uint8_t>(h.screenHeight() - imageY));
-    h.setObjCropped(1);
-  }
-
-  h.setObjRight(rightEdgeOf(h.objLeft(), h.objWidthBytes()));
-  h.setObjBottom(bottomEdgeOf(h.objTop(), h.objHeight()));
-
-  if (h.objLeft() >= h.clipRight() || h.objRight() < h.clipLeft() || h.objTop() >= h.clipBottom() ||
-      h.objBottom() <= h.clipTop())
-    return false;
-
-  if (h.clipLeft() > h.objLeft()) {
-    h.setObjLeft(h.clipLeft());
-    h.setObjCropped(1);
-  }
-  if (h.clipRight() < h.objRight()) {
-    h.setObjRight(h.clipRight());
-    h.setObjCropped(1);
-  }
-  if (h.clipTop() > h.objTop()) {
-    h.setObjTop(h.clipTop());
-    h.setObjCropped(1);
-  }
-  if (h.clipBottom() < h.objBottom()) {
-    h.setObjBottom(static_cast<uint16_t>(h.clipBottom() - 1));
-    h.setObjCropped(1);
-  }
-
-  h.setObjWidthBytes(
-      static_cast<uint16_t>((h.objRight() - h.objLeft() + 1) / PlanarDisplay::kPixelsPerByte));
-  h.setObjHeight(static_cast<uint8_t>(h.objBottom() - h.objTop() + 1));
-  h.setCropRows(static_cast<uint16_t>(h.objTop() - imageY));
-  h.setCropBytes(static_cast<uint16_t>(static_cast<uint16_t>(h.objLeft() - imageX) /
-                                       PlanarDisplay::kPixelsPerByte));
-  return true;
+  ObjectRect object{.left = h.objLeft(),
+                    .top = h.objTop(),
+                    .widthBytes = h.objWidthBytes(),
+                    .height = h.objHeight(),
+                    .right = h.objRight(),
+                    .bottom = h.objBottom(),
+                    .cropped = h.objCropped(),
+                    .cropRows = h.cropRows(),
+                    .cropBytes = h.cropBytes()};
+  const bool shown = placePicture(
+      {h.imageX(), h.imageY(), h.imageWidthBytes(), h.imageHeight()}, clipWindowInForce(h),
+      {h.screenBottom(), h.screenHeight(), h.screenHeightPlus1()}, object);
+  h.setObjLeft(object.left);
+  h.setObjTop(object.top);
+  h.setObjWidthBytes(object.widthBytes);
+  h.setObjHeight(object.height);
+  h.setObjRight(object.right);
+  h.setObjBottom(object.bottom);
+  h.setObjCropped(object.cropped);
+  h.setCropRows(object.cropRows);
+  h.setCropBytes(object.cropBytes);
+  return shown;
 }
 
 void playFrame(Player& p) {
