@@ -77,23 +77,32 @@ bool videoCodecsAvailable(const VideoCodecs& codecs, std::string& reason) {
 VideoWriter::VideoWriter(const ExportSettings& settings, OutputGeometry geometry, unsigned threads)
     : out_(settings.path), geometry_(std::move(geometry)), fps_(settings.fps) {
   av_log_set_level(AV_LOG_ERROR);  // the encoders' reports are not for the viewer
-  const VideoCodecs codecs = videoCodecsOf(settings.kind, settings.lossless);
-  int error = avformat_alloc_output_context2(&format_, nullptr, codecs.muxer, nullptr);
-  if (error < 0) fail("cannot set up the " + std::string(codecs.muxer) + " file", error);
-  packet_ = av_packet_alloc();
-  openVideo(settings, codecs, threads);
-  openAudio(codecs);
-  if (!out_.open()) throw ExportError(out_.target().string(), out_.reason());
-  error = avio_open(&format_->pb, out_.writingPath().c_str(), AVIO_FLAG_WRITE);
-  if (error < 0) fail("cannot create the file", error);
-  error = avformat_write_header(format_, nullptr);
-  if (error < 0) fail("cannot write the file's header", error);
-  headerWritten_ = true;
+  try {
+    const VideoCodecs codecs = videoCodecsOf(settings.kind, settings.lossless);
+    int error = avformat_alloc_output_context2(&format_, nullptr, codecs.muxer, nullptr);
+    if (error < 0) fail("cannot set up the " + std::string(codecs.muxer) + " file", error);
+    packet_ = av_packet_alloc();
+    openVideo(settings, codecs, threads);
+    openAudio(codecs);
+    if (!out_.open()) throw ExportError(out_.target().string(), out_.reason());
+    error = avio_open(&format_->pb, out_.writingPath().c_str(), AVIO_FLAG_WRITE);
+    if (error < 0) fail("cannot create the file", error);
+    error = avformat_write_header(format_, nullptr);
+    if (error < 0) fail("cannot write the file's header", error);
+  } catch (...) {
+    release();  // a constructor that throws gets no destructor
+    throw;
+  }
 }
 
 VideoWriter::~VideoWriter() {
+  release();
+}
+
+void VideoWriter::release() {
   if (format_ && format_->pb) avio_closep(&format_->pb);
   avformat_free_context(format_);
+  format_ = nullptr;
   avcodec_free_context(&video_);
   avcodec_free_context(&audio_);
   av_frame_free(&picture_);

@@ -56,6 +56,7 @@ class VideoWriter : public ExportWriter {
   void encodeAudio(bool last);
   void send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
   [[noreturn]] void fail(const std::string& what, int error);
+  void release();
 
   OutputFile out_;
   OutputGeometry geometry_;
@@ -68,7 +69,6 @@ class VideoWriter : public ExportWriter {
   AVFrame* picture_ = nullptr;  // the converted picture now standing
   AVFrame* audioFrame_ = nullptr;
   AVPacket* packet_ = nullptr;
-  bool headerWritten_ = false;
   int64_t nextFrame_ = 0;  // the first frame instant the current picture stands at
   int64_t lastSent_ = -1;
   int64_t nextSample_ = 0;

@@ -149,6 +149,7 @@ TEST_F(ExportRun, AVideoLastsAsLongAsTheRunAndItsSoundIsTheWav) {
     const auto r = projector("R=1 --max-ticks 250 --scale 1 --export " + file + " --audio " + wav +
                              " --stats " + stats);
     ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("real time"), std::string::npos) << "a progress bar off a terminal";
     const double length = static_cast<double>(elapsedMicros(stats)) / 1e6;
     ASSERT_GT(length, 10);
     const std::string streams = probe(file, "stream=codec_type,codec_name:format=duration");
