@@ -1,4 +1,6 @@
-// A whole headless show-script run of arbitrary script bytes with arbitrary sequence files.
+// A whole headless show-script run of arbitrary script bytes with arbitrary sequence files,
+// watched for progress: records out of order without a jump, or a play that loops without its
+// file asking for it, are findings.
 // Layout of the input: two length bytes of the script (little-endian; the top three bits choose
 // the command tail, since a script holds at most 8,007 bytes), the script, then the files'
 // bytes, which are offered under every name a fuzzed script is likely to find.
@@ -25,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (scriptLength > kScriptAreaBytes) return 0;
   HeadlessSettings settings;
   settings.keys = {{30000, {0x4E, '+'}}, {90000, {0x01, 0x1B}}};
-  fuzzing::MachineSlot machine({.maxTicks = 100, .maxPolls = 800, .maxEffectSteps = 64}, settings);
+  fuzzing::MachineSlot machine({.maxTicks = 100, .maxFrames = 160, .maxRecords = 800}, settings);
   const std::vector<uint8_t> file(data + 2 + scriptLength, data + size);
   for (const char* name : {"C:A.SEQ", "C:B.SEQ", "C:CRED.SEQ", "C:ZEP00.SEQ", "C:A.SHW"})
     machine->files.files[name] = file;

@@ -1,102 +1,191 @@
 #pragma once
 // Shared set-up of the fuzz targets: a headless Projector in the state the start-up leaves,
-// built anew for every input, with every run bounded.
+// built anew for every input, with every run bounded and watched for progress.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <new>
 #include <span>
 #include <utility>
 
 #include "display/registers.h"
+#include "display/zoom_box_geometry.h"
 #include "host/run_end.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/speaker_recorder.h"
+#include "script/opcodes.h"
 #include "script/projector.h"
 #include "sequence/default_image.h"
+#include "sequence/frame_entry.h"
 #include "support/test_projector.h"
 
 namespace projector::fuzzing {
 
 struct RunBounds {
-  uint64_t maxTicks = 2000;       // virtual BIOS ticks
-  uint32_t maxPolls = 2000;       // keyboard polls, clock waits and records
-  uint32_t maxEffectSteps = 160;  // zoom-box steps, 16 a zoom box
+  uint64_t maxTicks = 2000;   // virtual BIOS ticks: the run ends there, as at --max-ticks
+  uint32_t maxFrames = 256;   // frames played: the run ends at the frame that spends them
+  uint32_t maxRecords = 800;  // show-script records: the run ends at the record that spends them
+  // Zoom-box steps: the run ends at the frame that spends them (a zoom box draws up to a third
+  // of a million pixels, and a file can hold thousands of them).
+  uint32_t maxEffectSteps = 8 * kZoomSteps;
 };
 
-// Every frame of a play and every show-script record polls the keyboard once, and without the
-// accelerator every frame also waits on the clock. The effects take no virtual time under the
-// accelerator (and a zoom box inverts up to a third of a million pixels, and a file can hold
-// thousands of them), so virtual time alone does not bound a run of a damaged file. This
-// budget does: once the polls (keyboard polls, clock waits, records) or the effect steps are
-// spent, the next poll ends the run as a host that will deliver no more keys ends it. Ending it
-// at a poll, not inside an effect, leaves the display at rest. Without the keyboard (K=0) and
-// with the accelerator on nothing polls in a play, so a run that goes on past twice the effect
-// steps ends inside the effect.
-class WorkBudget {
+// Watches a run for progress, and stops it as a finding (a trap, after one line on standard
+// error) when it stops making any. Virtual time cannot tell: the accelerator stops it, and the
+// effects take none. Order can: without a frame that rewrites them, the frame counter, the last
+// frame and the frame table stay as they were, so a play goes forward through first..last and
+// through its table; a show script goes forward one record at a time but after GOTO, IF, ONKEY
+// and CHAIN; a frame takes a zoom box or two, never a stream of them; and no wait or poll is
+// repeated without end at one instant.
+//
+// Work that is endless by the file's own wish ends normally once its frames or records are
+// spent, as a host that will deliver no more keys ends a run: a script that jumps back, or a
+// play whose own frames rewrote its counter (a frame table that overlaps the header, into which
+// the zoom box writes its clip window back), which starts again as it always did.
+class ProgressCheck {
  public:
-  explicit WorkBudget(const RunBounds& bounds)
-      : polls_(bounds.maxPolls),
-        effectSteps_(2 * bounds.maxEffectSteps),
-        softEffectSteps_(bounds.maxEffectSteps) {}
-  void poll() {
-    if (polls_ == 0 || effectSteps_ <= softEffectSteps_) throw QuitRequest{};
-    --polls_;
+  explicit ProgressCheck(const RunBounds& bounds) : bounds_(bounds) {}
+
+  void watch(Projector& p) {
+    p_ = &p;
+    p.stats.afterFrame = [this](uint16_t frame, uint8_t) { frameDone(frame); };
+    p.stats.beforeRecord = [this](uint16_t record, uint8_t code) { recordStarts(record, code); };
   }
+
+  // A keyboard poll or a wait on the clock, at virtual time `now`.
+  void poll(uint64_t now) {
+    if (now != instant_) {
+      instant_ = now;
+      pollsAtInstant_ = 0;
+    }
+    if (++pollsAtInstant_ > kMostPollsAtOneInstant) finding("polls the host without end");
+  }
+
+  // Before each play: the header as the play finds it.
+  void playStarts() {
+    const SequenceHeader h = p_->header();
+    const uint16_t first = h.firstFrame() == 0 ? 1 : h.firstFrame();
+    lastAtStart_ = h.lastFrame();
+    play_ = {first, std::max(first, lastAtStart_), h.frameTableOffset(), h.frameTableLast(), 0,
+             false};
+  }
+
   void effectStep() {
-    if (effectSteps_ == 0) throw QuitRequest{};
-    --effectSteps_;
+    ++allEffectSteps_;
+    if (++effectSteps_ > kMostEffectStepsInFrame) finding("an effect that does not end");
   }
 
  private:
-  uint32_t polls_;
-  uint32_t effectSteps_;
-  uint32_t softEffectSteps_;
+  // A pause under the accelerator polls once a step, and its step count is a 16-bit word.
+  static constexpr uint32_t kMostPollsAtOneInstant = 1u << 17;
+  // A frame's zoom box, one more for its companion and one for a restored region's entry.
+  static constexpr uint32_t kMostEffectStepsInFrame = 3 * kZoomSteps;
+
+  [[noreturn]] static void finding(const char* what) {
+    std::fprintf(stderr, "progress check: %s\n", what);
+    std::fflush(stderr);
+    __builtin_trap();
+  }
+
+  struct PlayView {
+    uint16_t firstFrame = 0;
+    uint16_t lastFrame = 0;
+    uint16_t tableOffset = 0;
+    uint16_t tableLast = 0;
+    uint16_t previousFrame = 0;
+    bool rewritten = false;
+  };
+
+  void frameDone(uint16_t frame) {
+    effectSteps_ = 0;
+    pollsAtInstant_ = 0;
+    const SequenceHeader h = p_->header();
+    if (!play_.rewritten) {
+      if (frame < play_.firstFrame || frame > play_.lastFrame || frame <= play_.previousFrame)
+        finding("a play left its frame range or went back");
+      if (!frameEntryInTable(h, frame)) finding("a play left its frame table");
+      play_.previousFrame = frame;
+      const uint16_t counter = h.currentFrame();
+      play_.rewritten = (counter != frame && counter != frame + 1) ||
+                        h.lastFrame() != lastAtStart_ || h.frameTableOffset() != play_.tableOffset ||
+                        h.frameTableLast() != play_.tableLast;
+    }
+    if (++frames_ >= bounds_.maxFrames || allEffectSteps_ >= bounds_.maxEffectSteps)
+      throw QuitRequest{};
+  }
+
+  void recordStarts(uint16_t record, uint8_t code) {
+    pollsAtInstant_ = 0;
+    if (code == opcode::kPlay) playStarts();
+    if (records_ != 0 && record != previousRecord_ + 1 && !previousMayJump_)
+      finding("a show script left its order without a jump");
+    previousRecord_ = record;
+    previousMayJump_ = code == opcode::kGoto || code == opcode::kIf || code == opcode::kOnKey ||
+                       code == opcode::kChain;
+    if (++records_ >= bounds_.maxRecords) throw QuitRequest{};
+  }
+
+  RunBounds bounds_;
+  Projector* p_ = nullptr;
+  uint64_t instant_ = 0;
+  uint32_t pollsAtInstant_ = 0;
+  uint32_t effectSteps_ = 0;  // in the current frame
+  uint32_t allEffectSteps_ = 0;
+  uint32_t frames_ = 0;
+  PlayView play_;
+  uint16_t lastAtStart_ = 0;
+  uint32_t records_ = 0;
+  uint16_t previousRecord_ = 0;
+  bool previousMayJump_ = false;
 };
 
-class BudgetClock : public Clock {
+class WatchedClock : public Clock {
  public:
-  BudgetClock(Clock& inner, WorkBudget& budget) : inner_(inner), budget_(budget) {}
+  WatchedClock(Clock& inner, ProgressCheck& check) : inner_(inner), check_(check) {}
   uint64_t nowMicros() override { return inner_.nowMicros(); }
   void sleepUntilMicros(uint64_t deadline) override {
-    budget_.poll();
+    check_.poll(inner_.nowMicros());
     inner_.sleepUntilMicros(deadline);
   }
   void chargeWork(uint64_t micros) override {
-    budget_.poll();
+    check_.poll(inner_.nowMicros());
     inner_.chargeWork(micros);
   }
 
  private:
   Clock& inner_;
-  WorkBudget& budget_;
+  ProgressCheck& check_;
 };
 
-class BudgetKeyboard : public Keyboard {
+class WatchedKeyboard : public Keyboard {
  public:
-  BudgetKeyboard(Keyboard& inner, WorkBudget& budget) : inner_(inner), budget_(budget) {}
+  WatchedKeyboard(Keyboard& inner, Clock& clock, ProgressCheck& check)
+      : inner_(inner), clock_(clock), check_(check) {}
   bool keyWaiting() override {
-    budget_.poll();
+    check_.poll(clock_.nowMicros());
     return inner_.keyWaiting();
   }
   KeyPress readKey() override {
-    budget_.poll();
+    check_.poll(clock_.nowMicros());
     return inner_.readKey();
   }
   void waitForKey() override {
-    budget_.poll();
+    check_.poll(clock_.nowMicros());
     inner_.waitForKey();
   }
   void setNumLock(bool on) override { inner_.setNumLock(on); }
 
  private:
   Keyboard& inner_;
-  WorkBudget& budget_;
+  Clock& clock_;
+  ProgressCheck& check_;
 };
 
-class BudgetDisplay : public DisplayHost {
+class WatchedDisplay : public DisplayHost {
  public:
-  BudgetDisplay(DisplayHost& inner, WorkBudget& budget) : inner_(inner), budget_(budget) {}
+  WatchedDisplay(DisplayHost& inner, ProgressCheck& check) : inner_(inner), check_(check) {}
   void attach(const PlanarDisplay& display) override { inner_.attach(display); }
   void setVideoMode(uint8_t mode) override { inner_.setVideoMode(mode); }
   uint8_t currentVideoMode() override { return inner_.currentVideoMode(); }
@@ -104,30 +193,32 @@ class BudgetDisplay : public DisplayHost {
   EgaInformation egaInformation() override { return inner_.egaInformation(); }
   void waitForRetrace() override { inner_.waitForRetrace(); }
   void paceEffectStep() override {
-    budget_.effectStep();
+    check_.effectStep();
     inner_.paceEffectStep();
   }
   void setSequenceName(std::string_view name) override { inner_.setSequenceName(name); }
 
  private:
   DisplayHost& inner_;
-  WorkBudget& budget_;
+  ProgressCheck& check_;
 };
 
 // The host, its files and the whole run's state together.
 struct Machine {
   Machine(HeadlessSettings settings, const RunBounds& bounds, DisplayKind kind)
       : host(std::move(settings)),
-        budget(bounds),
-        clock(host, budget),
-        keyboard(host, budget),
-        display(host, budget),
-        p(HostServices{&clock, &keyboard, &display, &speaker, &files, &host}, kind) {}
+        check(bounds),
+        clock(host, check),
+        keyboard(host, host, check),
+        display(host, check),
+        p(HostServices{&clock, &keyboard, &display, &speaker, &files, &host}, kind) {
+    check.watch(p);
+  }
   HeadlessHost host;
-  WorkBudget budget;
-  BudgetClock clock;
-  BudgetKeyboard keyboard;
-  BudgetDisplay display;
+  ProgressCheck check;
+  WatchedClock clock;
+  WatchedKeyboard keyboard;
+  WatchedDisplay display;
   SpeakerRecorder speaker;
   testing::MemoryFileSystem files;
   Projector p;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -271,6 +272,69 @@ void writeOptionSeeds() {
   }
 }
 
+void writeTextSeed(const std::string& target, const std::string& name, std::string_view text) {
+  writeSeed(target, name, Bytes(text.begin(), text.end()));
+}
+
+void writeKeyScriptSeeds() {
+  writeTextSeed("fuzz_key_script", "names",
+                "# a comment line\n"
+                "0 escape\n"
+                "1500 Enter   # after it\n"
+                "1500.25 ALT-F1\n"
+                "\t250.125\ta\r\n"
+                "250 A\n"
+                "99999 0x2E/0x03\n"
+                "30 keypad-plus\n");
+  writeTextSeed("fuzz_key_script", "refused", "100 escape\n100\n");
+  writeTextSeed("fuzz_key_script", "two_keys", "100 a b\n");
+}
+
+// fuzz_command_line: the arguments, each ended by a zero byte.
+void writeCommandLineSeeds() {
+  const std::vector<std::vector<std::string>> lines = {
+      {"--headless", "--max-ticks", "20000", "--play", "show/ZEP00.SEQ", "T=50", "R=1"},
+      {"--dir=show", "--drive", "d=/media/disk", "--drive=E=x", "--keys", "keys.txt",
+       "--script=DEMO.SHW", "--stats", "s.json", "--frame-log=f.log", "--audio", "a.wav"},
+      {"--scale", "3", "--no-aspect", "--fullscreen", "--smooth", "--mute", "--ega", "V=1"},
+      {"--dump-screen", "d.raw", "--screenshot=s.png", "P=P", "K=0", "-x", "/y"},
+      {"--help"},
+      {"--version"},
+      {"--scale=99"},
+      {"--drive", "1=/x"},
+  };
+  int n = 0;
+  for (const auto& args : lines) {
+    std::string text;
+    for (const std::string& arg : args) text += arg + '\0';
+    writeTextSeed("fuzz_command_line", "line_" + std::to_string(n++), text);
+  }
+}
+
+// fuzz_file_system: calls of one code byte each (code % 5: open, seek to the end, seek to the
+// start, read, close), a name after an open as its length and characters, a handle pick after
+// the others, a read's size as two bytes.
+void writeFileSystemSeeds() {
+  const std::vector<std::string> names = {
+      "A.SEQ", "c:a.seq", "B.SEQ",   "Mixed.shw", "NOEXT",    "EMPTY.SEQ", "LINK.SEQ", "DEEP.SEQ",
+      "D:X.SEQ", "OUT.SEQ", "ABS.SEQ", "PIPE.SEQ", "DIR.SEQ", "SUB",       "E:A.SEQ", "..\\A.SEQ",
+      "C:..\\SECRET.SEQ", "A.SEQ.", "TOOLONGNAME.SEQ", "A.SEQX", "Z.SEQ", "C:", ""};
+  int n = 0;
+  for (const std::string& name : names) {
+    Bytes seed{0, static_cast<uint8_t>(name.size())};
+    seed.insert(seed.end(), name.begin(), name.end());
+    // Seek to the end, back to the start, read 300 bytes twice, close; then the same on a
+    // handle that is not open.
+    seed.insert(seed.end(), {1, 0, 2, 0, 3, 0, 0x2B, 0x01, 3, 0, 0x2B, 0x01, 4, 0});
+    seed.insert(seed.end(), {3, 0x80, 0x05, 0x80, 0x10, 0x00, 4, 0x80, 0x05, 0x80});
+    writeSeed("fuzz_file_system", "name_" + std::to_string(n++), seed);
+  }
+  Bytes many;
+  for (int i = 0; i < 17; ++i) many.insert(many.end(), {0, 5, 'A', '.', 'S', 'E', 'Q'});
+  for (int i = 0; i < 17; ++i) many.insert(many.end(), {4, static_cast<uint8_t>(i)});
+  writeSeed("fuzz_file_system", "many_open", many);
+}
+
 // fuzz_roundtrip draws its images from the bytes: a few shapes of the fixture's parameters.
 void writeRoundTripSeeds() {
   // fuzz_picture_roundtrip: width, height, shift, then four pixels a byte.
@@ -371,6 +435,9 @@ int main(int argc, char** argv) {
   writeDescriptionSeeds();
   writeOptionSeeds();
   writeRoundTripSeeds();
+  writeKeyScriptSeeds();
+  writeCommandLineSeeds();
+  writeFileSystemSeeds();
   std::printf("make_seeds: %zu sequence files in every packing\n", files.size());
   return 0;
 }

@@ -43,6 +43,9 @@ struct RunStats {
   // Called after each frame has been played, before its delay: for tools that look at every
   // frame (a contact sheet). Frame number and kind.
   std::function<void(uint16_t, uint8_t)> afterFrame;
+  // Called as each show-script record starts, before its command runs: record number and
+  // opcode.
+  std::function<void(uint16_t, uint8_t)> beforeRecord;
 
   // Lists a finished play, or counts it when the list is full or not kept.
   void addPlay(PlayRecord play) noexcept;

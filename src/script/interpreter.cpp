@@ -55,6 +55,7 @@ void runShowScript(Projector& p) {
 
     p.host.clock->chargeWork(kRecordCostMicros);
     ++p.stats.counts.records;
+    if (p.stats.beforeRecord) p.stats.beforeRecord(state.currentRecord, code);
     checkKeys(p.keyCheck);
     if (const std::optional<OpcodeInfo> info = findOpcode(code); info && info->handler) {
       // The command gets a copy of its arguments: CHAIN loads a new script over the area
