@@ -3,6 +3,7 @@
 // original command tail through the player's switch scan and its settings report. A mistake is
 // refused with a message and nothing throws; what is read, written out again as options and one
 // tail word, reads back the same.
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,9 +39,17 @@ std::vector<std::string> optionsOf(const CommandLine& cl) {
     out.push_back(std::string("--drive=") + letter + "=" + folder);
   text("--play", cl.playFile);
   text("--script", cl.scriptFile);
+  text("--show-folder", cl.showFolder);
   if (cl.ega) out.emplace_back("--ega");
   if (cl.headless) out.emplace_back("--headless");
   if (cl.maxTicks) out.push_back("--max-ticks=" + std::to_string(*cl.maxTicks));
+  if (cl.maxSeconds) {
+    // The shortest digits that read back as the same number, without an exponent.
+    char digits[400];
+    const auto written = std::to_chars(digits, digits + sizeof digits, *cl.maxSeconds,
+                                       std::chars_format::fixed);
+    out.push_back("--max-seconds=" + std::string(digits, written.ptr));
+  }
   text("--keys", cl.keysFile);
   text("--dump-screen", cl.dumpScreen);
   text("--screenshot", cl.screenshot);

@@ -51,9 +51,11 @@ extern "C" void onFault(int signal) {
   std::raise(signal);
 }
 
-std::vector<std::filesystem::path> inputsOf(const std::vector<std::string>& paths) {
+// Absolute, since a target may change the working directory.
+std::vector<std::filesystem::path> inputsOf(const std::vector<std::string>& given) {
   std::vector<std::filesystem::path> inputs;
-  for (const std::string& path : paths) {
+  for (const std::string& relative : given) {
+    const std::filesystem::path path = std::filesystem::absolute(relative);
     if (!std::filesystem::is_directory(path)) {
       inputs.emplace_back(path);
       continue;

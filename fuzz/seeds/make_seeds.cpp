@@ -311,6 +311,33 @@ void writeCommandLineSeeds() {
   }
 }
 
+// fuzz_show_request: the number of arguments, the arguments, then the files' content.
+void writeShowRequestSeeds() {
+  const std::string keys = "100 escape\n250.5 a\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> requests = {
+      {{"--headless", "--script", "S.SHW", "--keys", "K.TXT"}, "\x03\x00\x10"},
+      {{"--keys=K.TXT", "--play", "A.SEQ"}, keys},
+      {{"--play=BIG.SEQ"}, ""},
+      {{"--play", "ZERO.SEQ", "--script", "PIPE"}, ""},
+      {{"--script=BIG.SHW", "--keys=HUGE.TXT"}, ""},
+      {{"--show-folder", "SHOW"}, ""},
+      {{"--show-folder=EMPTY", "--dir", "SHOW"}, ""},
+      {{"--dir=NONE", "--drive", "D=SHOW", "--drive=E=PIPE"}, ""},
+      {{"SHOW"}, ""},
+      {{"LINK.SHW", "--keys", "K.TXT"}, keys},
+      {{"S.SHW"}, "\x03\x00\x00"},
+      {{"A.SEQ", "--max-seconds=2.5"}, "SEQ"},
+      {{"EMPTY"}, ""},
+  };
+  int n = 0;
+  for (const auto& [args, content] : requests) {
+    std::string text(1, static_cast<char>(args.size()));
+    for (const std::string& arg : args) text += arg + '\0';
+    text += content;
+    writeTextSeed("fuzz_show_request", "request_" + std::to_string(n++), text);
+  }
+}
+
 // fuzz_file_system: calls of one code byte each (code % 5: open, seek to the end, seek to the
 // start, read, close), a name after an open as its length and characters, a handle pick after
 // the others, a read's size as two bytes.
@@ -438,6 +465,7 @@ int main(int argc, char** argv) {
   writeKeyScriptSeeds();
   writeCommandLineSeeds();
   writeFileSystemSeeds();
+  writeShowRequestSeeds();
   std::printf("make_seeds: %zu sequence files in every packing\n", files.size());
   return 0;
 }
