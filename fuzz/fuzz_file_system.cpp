@@ -106,7 +106,8 @@ class Input {
   uint8_t byte() { return done() ? 0 : data_[at_++]; }
   uint16_t word() { return static_cast<uint16_t>(byte() | (byte() << 8)); }
   std::string text() {
-    const std::size_t n = std::min<std::size_t>(byte(), size_ - std::min(at_, size_));
+    const uint8_t length = byte();
+    const std::size_t n = std::min<std::size_t>(length, size_ - std::min(at_, size_));
     std::string s(reinterpret_cast<const char*>(data_ + at_), n);
     at_ += n;
     return s;

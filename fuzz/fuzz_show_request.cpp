@@ -38,11 +38,11 @@ void sparseFile(const fs::path& at, uintmax_t size) {
   fs::resize_file(at, size);
 }
 
-// The folder, made once and entered: the program's working directory from then on.
+// The folder, made once; each input is tried inside it as the working directory.
 struct Folder {
   fuzzing::ScratchFolder scratch;
-  Folder() {
-    const fs::path here(scratch.file(""));
+  fs::path here;
+  Folder() : here(scratch.file("")) {
     fs::create_directories(here / "SHOW");
     std::ofstream(here / "SHOW/DEMO.SHW", std::ios::binary) << "\x03";
     std::ofstream(here / "SHOW/X.SEQ", std::ios::binary) << "SEQ";
@@ -53,8 +53,22 @@ struct Folder {
     sparseFile(here / "BIG.SEQ", 65536);
     sparseFile(here / "BIG.SHW", kScriptArea + 1);
     sparseFile(here / "HUGE.TXT", 17u << 20);
-    fs::current_path(here);
   }
+};
+
+// Works in `folder` until it ends, then goes back: the fuzzer names its own files relative to
+// where it was started.
+class InFolder {
+ public:
+  explicit InFolder(const fs::path& folder) : previous_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~InFolder() { fs::current_path(previous_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  fs::path previous_;
 };
 
 bool staysInside(std::string_view arg) {
@@ -108,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     args.push_back(std::move(arg));
   }
   const std::vector<uint8_t> content(data + std::min(at, size), data + size);
+  const InFolder inside(folder.here);
   for (const char* name : {"S.SHW", "K.TXT", "A.SEQ"})
     std::ofstream(name, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(content.data()),

@@ -105,7 +105,9 @@ class ProgressCheck {
     if (!play_.rewritten) {
       if (frame < play_.firstFrame || frame > play_.lastFrame || frame <= play_.previousFrame)
         finding("a play left its frame range or went back");
-      if (!frameEntryInTable(h, frame)) finding("a play left its frame table");
+      // The table as the play found it: until a frame rewrote them, its fields stayed so.
+      const uint32_t entryEnd = play_.tableOffset + kFrameEntryBytes * uint32_t{frame};
+      if (entryEnd - 1 > play_.tableLast) finding("a play left its frame table");
       play_.previousFrame = frame;
       const uint16_t counter = h.currentFrame();
       play_.rewritten = (counter != frame && counter != frame + 1) ||
