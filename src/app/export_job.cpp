@@ -205,7 +205,8 @@ void ExportJob::begin(const PlanarDisplay& display, DisplayKind kind) {
   try {
     switch (settings_.kind) {
       case ExportKind::Gif:
-        writer_ = std::make_unique<GifWriter>(settings_.path, std::move(geometry), loopForever_);
+        writer_ = std::make_unique<GifWriter>(settings_.path, std::move(geometry), loopForever_,
+                                              threads_);
         break;
       case ExportKind::PngPattern:
         writer_ = std::make_unique<PngSequenceWriter>(settings_.path, std::move(geometry),

@@ -14,6 +14,34 @@ constexpr int kColourResolutionBits = 8;
 constexpr int kColours = 16;
 constexpr std::size_t kMostQueued = 4;
 
+// The LZW data of one image of 16 colours, compressed by giflib into memory: the data blocks
+// that follow the code-size byte, up to and with the empty block that ends them. A GIF of one
+// image without colour tables has its code-size byte at a fixed place.
+constexpr std::size_t kCodeSizeAt = 6 + 7 + 3 * kColours + 10;
+
+int appendBytes(GifFileType* gif, const GifByteType* bytes, int length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+  out->insert(out->end(), bytes, bytes + length);
+  return length;
+}
+
+std::vector<uint8_t> compressImage(std::vector<uint8_t> pixels, int width, int height) {
+  std::vector<uint8_t> file;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&file, appendBytes, &error);
+  if (!gif) return {};
+  std::array<GifColorType, kColours> entries{};
+  ColorMapObject* map = GifMakeMapObject(kColours, entries.data());
+  const bool ok =
+      EGifPutScreenDesc(gif, width, height, kColourResolutionBits, 0, map) != GIF_ERROR &&
+      EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) != GIF_ERROR &&
+      EGifPutLine(gif, pixels.data(), static_cast<int>(pixels.size())) != GIF_ERROR;
+  GifFreeMapObject(map);
+  if (EGifCloseFile(gif, &error) == GIF_ERROR || !ok || file.size() <= kCodeSizeAt + 2) return {};
+  // Past the code size: the blocks and their terminator, then the file's trailer byte.
+  return {file.begin() + static_cast<std::ptrdiff_t>(kCodeSizeAt + 1), file.end() - 1};
+}
+
 int64_t hundredthsAt(uint64_t micros) {
   return static_cast<int64_t>((micros + kMicrosPerDelayUnit / 2) / kMicrosPerDelayUnit);
 }
@@ -35,8 +63,12 @@ struct ColourMap {
 
 }  // namespace
 
-GifWriter::GifWriter(const std::string& path, OutputGeometry geometry, bool loopForever)
-    : out_(path), geometry_(std::move(geometry)), loop_(loopForever) {
+GifWriter::GifWriter(const std::string& path, OutputGeometry geometry, bool loopForever,
+                     unsigned threads)
+    : out_(path),
+      geometry_(std::move(geometry)),
+      loop_(loopForever),
+      codingThreads_(std::max(threads, 1u)) {
   if (!out_.open()) throw ExportError(out_.target().string(), out_.reason());
   int error = 0;
   gif_ = EGifOpenFileName(out_.writingPath().c_str(), false, &error);
@@ -66,20 +98,26 @@ void GifWriter::work() {
     {
       std::unique_lock lock(mutex_);
       queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-      if (queue_.empty()) return;
+      if (queue_.empty()) break;
       frame = std::move(queue_.front());
       queue_.pop_front();
     }
     taken_.notify_one();
-    try {
-      write(frame);
-    } catch (const ExportError& error) {
-      std::lock_guard lock(mutex_);
-      failure_ = error.reason();
-      queue_.clear();
-      taken_.notify_all();
-      return;
-    }
+    if (!tryToWrite([&] { write(frame); })) return;
+  }
+  tryToWrite([this] { writeCodedImages(0); });
+}
+
+bool GifWriter::tryToWrite(const std::function<void()>& writing) {
+  try {
+    writing();
+    return true;
+  } catch (const ExportError& error) {
+    std::lock_guard lock(mutex_);
+    failure_ = error.reason();
+    queue_.clear();
+    taken_.notify_all();
+    return false;
   }
 }
 
@@ -160,28 +198,57 @@ void GifWriter::open() {
   }
 }
 
-void GifWriter::writeImage(const ShownPicture& picture, PixelRect stored, int64_t delay) {
+void GifWriter::queueImage(const ShownPicture& picture, PixelRect stored, int64_t delay) {
+  CodedImage image;
+  image.rect = geometry_.covering(stored);
+  image.ownColours = picture.colours != globalColours_;
+  image.colours = picture.colours;
+  image.delay = delay;
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(image.rect.width) * image.rect.height);
+  scaleIndices(picture, geometry_, image.rect, pixels.data());
+  image.code = std::async(std::launch::async, compressImage, std::move(pixels), image.rect.width,
+                          image.rect.height);
+  coding_.push_back(std::move(image));
+  writeCodedImages(codingThreads_);
+}
+
+// Writes the images whose turn it is, leaving at most `keep` being compressed.
+void GifWriter::writeCodedImages(std::size_t keep) {
+  while (coding_.size() > keep) {
+    writeImage(coding_.front());
+    coding_.pop_front();
+  }
+}
+
+void GifWriter::writeImage(CodedImage& image) {
+  const std::vector<uint8_t> code = image.code.get();
+  if (code.empty()) throw ExportError(out_.target().string(), "an image could not be compressed");
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
-  control.DelayTime = static_cast<int>(delay);
+  control.DelayTime = static_cast<int>(image.delay);
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   std::array<GifByteType, 4> extension{};
   EGifGCBToExtension(&control, extension.data());
   if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension.size()),
                        extension.data()) == GIF_ERROR)
     fail(gif_->Error);
-
-  const PixelRect rect = geometry_.covering(stored);
-  const bool ownColours = picture.colours != globalColours_;
-  const ColourMap local(picture.colours);
-  if (EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false,
-                       ownColours ? local.map : nullptr) == GIF_ERROR)
+  const ColourMap local(image.colours);
+  const PixelRect& r = image.rect;
+  if (EGifPutImageDesc(gif_, r.left, r.top, r.width, r.height, false,
+                       image.ownColours ? local.map : nullptr) == GIF_ERROR)
     fail(gif_->Error);
-  scratch_.resize(static_cast<std::size_t>(rect.width) * rect.height);
-  scaleIndices(picture, geometry_, rect, scratch_.data());
-  if (EGifPutLine(gif_, scratch_.data(), static_cast<int>(scratch_.size())) == GIF_ERROR)
-    fail(gif_->Error);
+  // The description wrote the code size (4 bits for 16 colours, as in the compressed image);
+  // the data blocks follow as they are, each a length byte and its bytes, then the empty one.
+  std::size_t at = 0;
+  bool first = true;
+  while (at < code.size() && code[at] != 0) {
+    const int result = first ? EGifPutCode(gif_, 4, &code[at]) : EGifPutCodeNext(gif_, &code[at]);
+    if (result == GIF_ERROR) fail(gif_->Error);
+    first = false;
+    at += static_cast<std::size_t>(code[at]) + 1;
+  }
+  if (EGifPutCodeNext(gif_, nullptr) == GIF_ERROR) fail(gif_->Error);
   // giflib keeps its copy of a local colour table until the next image with one, and drops it
   // without freeing it when the next image has none: free it here, once the image is written.
   if (gif_->Image.ColorMap) {
@@ -200,10 +267,10 @@ void GifWriter::write(const Frame& frame) {
   if (!anyWritten_) open();
   anyWritten_ = true;
   int64_t delay = frame.delay;
-  writeImage(frame.picture, stored, std::min(delay, kLongestDelay));
+  queueImage(frame.picture, stored, std::min(delay, kLongestDelay));
   // A picture that stays longer than one delay can say goes on in frames that change nothing.
   for (delay -= kLongestDelay; delay > 0; delay -= kLongestDelay)
-    writeImage(frame.picture, {0, 0, 1, 1}, std::min(delay, kLongestDelay));
+    queueImage(frame.picture, {0, 0, 1, 1}, std::min(delay, kLongestDelay));
 }
 
 void GifWriter::show(const ShownPicture& picture, uint64_t atMicros) {

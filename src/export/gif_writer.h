@@ -4,13 +4,17 @@
 // in hundredths of a second taken from rounded start times so the rounding never adds up.
 // Changes closer together than 2/100 s, which browsers would slow to 1/10 s, are one frame
 // showing the later picture. Frames are written as soon as their length is known, one behind,
-// by a thread of their own (comparing and compressing a frame costs as much as playing it).
+// by a thread of their own (comparing and compressing a frame costs as much as playing it),
+// each frame's pixels compressed (by giflib, into memory) on threads side by side and copied
+// into the file in order as coded blocks.
 
 #include <gif_lib.h>
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,7 +32,8 @@ class GifWriter : public ExportWriter {
   // The shortest delay that every browser plays as given, in hundredths of a second.
   static constexpr int64_t kShortestDelay = 2;
 
-  GifWriter(const std::string& path, OutputGeometry geometry, bool loopForever);
+  // `threads`: how many images may be compressed at once.
+  GifWriter(const std::string& path, OutputGeometry geometry, bool loopForever, unsigned threads);
   ~GifWriter() override;
 
   void show(const ShownPicture& picture, uint64_t atMicros) override;
@@ -48,9 +53,21 @@ class GifWriter : public ExportWriter {
   // Hands a frame to the writing thread (waiting while a few are queued).
   void enqueue(Frame frame);
   void work();
+  // Runs a step of the writing thread; false, with the failure kept, when it throws.
+  bool tryToWrite(const std::function<void()>& writing);
   void stopWorker();
+  // An image ready to go into the file: where, with which colours, its coded pixels.
+  struct CodedImage {
+    PixelRect rect;
+    bool ownColours = false;
+    std::array<Rgb, 16> colours{};
+    int64_t delay = 0;
+    std::future<std::vector<uint8_t>> code;  // LZW data blocks, compressed on a thread
+  };
   void write(const Frame& frame);
-  void writeImage(const ShownPicture& picture, PixelRect stored, int64_t delay);
+  void queueImage(const ShownPicture& picture, PixelRect stored, int64_t delay);
+  void writeImage(CodedImage& image);
+  void writeCodedImages(std::size_t keep);
   void fail(int gifError);
 
   OutputFile out_;
@@ -62,7 +79,8 @@ class GifWriter : public ExportWriter {
   ShownPicture canvas_;           // what the frames written so far show
   std::array<Rgb, 16> globalColours_{};
   bool anyWritten_ = false;
-  std::vector<uint8_t> scratch_;
+  std::deque<CodedImage> coding_;  // in the file's order, compressed side by side
+  std::size_t codingThreads_ = 1;
 
   std::mutex mutex_;
   std::condition_variable queued_, taken_;
