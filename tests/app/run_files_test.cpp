@@ -34,7 +34,8 @@ std::string contents(const fs::path& path) {
 
 void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // Record 2 jumps to itself: a show that never ends by itself.
@@ -65,13 +66,9 @@ class RunFiles : public ::testing::Test {
 
 TEST_F(RunFiles, WhatCannotBeReadIsAUsageErrorBeforeTheShow) {
   ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
-  {
-    std::ofstream(at("big.shw")) << "";
-  }
+  { std::ofstream(at("big.shw")) << ""; }
   fs::resize_file(at("big.shw"), 3u << 30);
-  {
-    std::ofstream(at("BIG.SEQ")) << "";
-  }
+  { std::ofstream(at("BIG.SEQ")) << ""; }
   fs::resize_file(at("BIG.SEQ"), 70000);
   struct Case {
     std::string arguments;
@@ -122,8 +119,7 @@ TEST_F(RunFiles, AnOutputThatCannotBeWrittenIsNamedAndLeavesNothing) {
 TEST_F(RunFiles, AFileSizeLimitFailsOnlyTheOutputThatPassesIt) {
   const std::string run = "ulimit -f 64; exec " + std::string(PROJECTOR_BINARY) +
                           " --headless --max-ticks 400 --dir " + root_.string() + " --script " +
-                          at("LOOP.SHW") + " --audio " + at("a.wav") + " --stats " +
-                          at("s.json");
+                          at("LOOP.SHW") + " --audio " + at("a.wav") + " --stats " + at("s.json");
   const Result r = testing::runCommand("sh", "-c '" + run + "'");
   EXPECT_EQ(r.status, 3) << r.output;
   EXPECT_NE(r.output.find("--audio " + at("a.wav") + ": not written: File too large"),
@@ -131,6 +127,15 @@ TEST_F(RunFiles, AFileSizeLimitFailsOnlyTheOutputThatPassesIt) {
       << r.output;
   EXPECT_EQ(leftBehind(), std::vector<std::string>{"s.json"});
   EXPECT_NE(contents(at("s.json")).find("\"exit_status\": 3"), std::string::npos);
+}
+
+// Whether process `pid` has a handler of its own for `signal` (its SigCgt mask in /proc).
+bool catches(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  return false;
 }
 
 // Starts the endless show with every output and sends `signal` once it is well under way.
@@ -144,7 +149,10 @@ int runAndSignal(const std::vector<std::string>& arguments, int signal) {
     execv(PROJECTOR_BINARY, argv.data());
     _exit(127);
   }
-  usleep(400 * 1000);
+  // Once the player catches the signal (a loaded machine may take long to start it), and the
+  // show has run a little.
+  for (int tries = 0; tries < 1000 && !catches(child, signal); ++tries) usleep(10 * 1000);
+  usleep(200 * 1000);
   kill(child, signal);
   int raw = 0;
   waitpid(child, &raw, 0);
@@ -152,11 +160,10 @@ int runAndSignal(const std::vector<std::string>& arguments, int signal) {
 }
 
 TEST_F(RunFiles, ARunThatASignalEndsWritesItsOutputsWholeAndSaysSo) {
-  const int status = runAndSignal({"--headless", "--dir", root_.string(), "--script",
-                                   at("LOOP.SHW"), "--stats", at("s.json"), "--audio",
-                                   at("a.wav"), "--frame-log", at("f.log"), "--screenshot",
-                                   at("s.png")},
-                                  SIGTERM);
+  const int status = runAndSignal(
+      {"--headless", "--dir", root_.string(), "--script", at("LOOP.SHW"), "--stats", at("s.json"),
+       "--audio", at("a.wav"), "--frame-log", at("f.log"), "--screenshot", at("s.png")},
+      SIGTERM);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(leftBehind(), (std::vector<std::string>{"a.wav", "f.log", "s.json", "s.png"}));
   const std::string stats = contents(at("s.json"));
@@ -172,15 +179,16 @@ TEST_F(RunFiles, ARunThatASignalEndsWritesItsOutputsWholeAndSaysSo) {
 }
 
 TEST_F(RunFiles, MaxSecondsEndsAShowThatNeverEndsThroughTheNormalExit) {
-  const Result r = runPlayer("--headless --max-seconds 0.5 --dir " + root_.string() +
-                             " --script " + at("LOOP.SHW") + " --stats " + at("s.json"));
+  const Result r = runPlayer("--headless --max-seconds 0.5 --dir " + root_.string() + " --script " +
+                             at("LOOP.SHW") + " --stats " + at("s.json"));
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("projector: real time limit reached"), std::string::npos) << r.output;
   EXPECT_NE(contents(at("s.json")).find("\"signal\": null"), std::string::npos);
 }
 
 TEST_F(RunFiles, MessagesAndLoadsOfNothingAreToldOnStandardError) {
-  const Result missing = runPlayer("--headless --dir " + root_.string() + " --stats " + at("s.json"));
+  const Result missing =
+      runPlayer("--headless --dir " + root_.string() + " --stats " + at("s.json"));
   EXPECT_EQ(missing.status, 0);
   EXPECT_NE(missing.output.find("projector: FILE NOT FOUND!  C:CRED.SEQ\n"), std::string::npos)
       << missing.output;
