@@ -98,6 +98,8 @@ int run(const CommandLine& cl) {
   SpeakerStream speaker;
 #ifdef PROJECTOR_HAVE_SDL
   std::unique_ptr<DesktopHost> desktop;
+  // What was dropped on the window, once it is known to play: the next show.
+  std::optional<std::pair<CommandLine, ShowRequest>> dropped;
 #endif
   HostServices services;
   RunOutputs outputs(cl);
@@ -123,7 +125,15 @@ int run(const CommandLine& cl) {
                 &speaker,       files.get(),    headless.get()};
   } else {
 #ifdef PROJECTOR_HAVE_SDL
-    DesktopSettings settings{cl.scale, cl.aspect, cl.fullscreen, cl.smooth, cl.mute};
+    DesktopSettings settings{cl.scale, cl.aspect, cl.fullscreen, cl.smooth, cl.mute, {}};
+    settings.acceptDrop = [&cl, &dropped](const std::string& path, std::string& message) {
+      std::optional<CommandLine> next = commandLineFor(path, cl, message);
+      if (!next) return false;
+      std::optional<ShowRequest> show = prepareShow(*next, message);
+      if (!show) return false;
+      dropped.emplace(std::move(*next), std::move(*show));
+      return true;
+    };
     desktop = makeDesktopHost(settings, error);
     if (!desktop) return noDisplay(error);
     services = desktop->services(*files);
@@ -138,13 +148,27 @@ int run(const CommandLine& cl) {
   NotingMachine machine(*services.machine);
   services.machine = &machine;
 
-  auto p = std::make_unique<Projector>(services, cl.ega ? DisplayKind::Ega : DisplayKind::Vga);
-  p->stats.frameLog = outputs.frameLog();
-  p->stats.keepPlays = cl.statsFile.has_value();
-
-  if (job) job->begin(p->screen.video, p->screen.kind);
-
-  int status = runProjector(*p, cl.tail, request->setup);
+  std::unique_ptr<Projector> p;
+  std::string tail = cl.tail;
+  int status = 0;
+  for (;;) {
+    p = std::make_unique<Projector>(services, cl.ega ? DisplayKind::Ega : DisplayKind::Vga);
+    p->stats.frameLog = outputs.frameLog();
+    p->stats.keepPlays = cl.statsFile.has_value();
+    if (job) job->begin(p->screen.video, p->screen.kind);
+    status = runProjector(*p, tail, request->setup);
+#ifdef PROJECTOR_HAVE_SDL
+    // A show dropped on the window plays next, in the same window, until one is not.
+    if (!dropped || stop_signals::caught()) break;
+    tail = dropped->first.tail;
+    request = std::move(dropped->second);
+    dropped.reset();
+    files = makeDosFileSystem(request->drives);
+    services.files = files.get();
+#else
+    break;
+#endif
+  }
   if (const int signal = stop_signals::caught()) p->stats.signal = stop_signals::name(signal);
   stop_signals::install();  // over whatever the run put back at its end
   if (headless) speaker.finish(p->now());

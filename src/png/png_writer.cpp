@@ -30,12 +30,11 @@ PixelAspect pixelAspect(DisplayKind kind) {
   return kind == DisplayKind::Ega ? PixelAspect{48, 35} : PixelAspect{1, 1};
 }
 
-}  // namespace
-
-std::vector<uint8_t> encodeRgbPng(int width, int height, std::span<const uint8_t> rgb,
-                                  uint32_t pixelsPerMetreX, uint32_t pixelsPerMetreY) {
-  if (width <= 0 || height <= 0 || rgb.size() < static_cast<std::size_t>(width) * height * 3)
-    return {};
+// 8 bits a channel, 3 channels (RGB) or 4 (RGBA).
+std::vector<uint8_t> encodePng(int width, int height, std::span<const uint8_t> pixels,
+                               int channels, uint32_t pixelsPerMetreX, uint32_t pixelsPerMetreY) {
+  const auto rowBytes = static_cast<std::size_t>(width) * channels;
+  if (width <= 0 || height <= 0 || pixels.size() < rowBytes * height) return {};
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return {};
@@ -46,17 +45,27 @@ std::vector<uint8_t> encodeRgbPng(int width, int height, std::span<const uint8_t
   }
   png_set_write_fn(png, &out, appendToVector, noFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (pixelsPerMetreX != 0 && pixelsPerMetreY != 0)
     png_set_pHYs(png, info, pixelsPerMetreX, pixelsPerMetreY, PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<std::size_t>(y) * width * 3));
-  }
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, const_cast<png_bytep>(pixels.data() + rowBytes * y));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodeRgbPng(int width, int height, std::span<const uint8_t> rgb,
+                                  uint32_t pixelsPerMetreX, uint32_t pixelsPerMetreY) {
+  return encodePng(width, height, rgb, 3, pixelsPerMetreX, pixelsPerMetreY);
+}
+
+std::vector<uint8_t> encodeRgbaPng(int width, int height, std::span<const uint8_t> rgba) {
+  return encodePng(width, height, rgba, 4, 0, 0);
 }
 
 bool writeRgbPng(const std::string& path, int width, int height, std::span<const uint8_t> rgb,

@@ -20,6 +20,8 @@ bool writeScreenshotPng(const PlanarDisplay& display, DisplayKind kind, const st
 std::vector<uint8_t> screenshotPng(const PlanarDisplay& display, DisplayKind kind);
 std::vector<uint8_t> encodeRgbPng(int width, int height, std::span<const uint8_t> rgb,
                                   uint32_t pixelsPerMetreX = 0, uint32_t pixelsPerMetreY = 0);
+// A picture with transparency (R, G, B, A a pixel) as a PNG; empty on failure.
+std::vector<uint8_t> encodeRgbaPng(int width, int height, std::span<const uint8_t> rgba);
 
 // Any RGB picture as a PNG (for difference pictures of tests and tools).
 bool writeRgbPng(const std::string& path, int width, int height, std::span<const uint8_t> rgb,

@@ -72,7 +72,10 @@ window_of() {
 
 # --- The host alone: picture, title, the keys through X, the screenshot key, Escape ----------
 cd "$work" || exit 1
-"$probe" picture "$work" >"$work/probe.out" 2>"$work/probe.err" &
+# Screenshots go to the pictures folder the desktop names, here one of the test's own.
+mkdir -p "$work/home"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_PICTURES_DIR="$work/pictures" \
+  "$probe" picture "$work" >"$work/probe.out" 2>"$work/probe.err" &
 pid=$!
 wait_for_line "$work/probe.out" '^ready' || fail "the probe did not start: $(cat "$work/probe.err")"
 wid=$(window_of "$pid") || fail "no window appeared"
@@ -95,6 +98,7 @@ done
 xdotool key --delay 30 KP_Add KP_Subtract shift+Tab ctrl+c alt+F1 alt+F10 ctrl+Pause a shift+a F1
 xdotool key F12
 sleep 0.3
+shot_title=$(xdotool getwindowname "$wid")
 xdotool key Escape
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "Escape did not end the probe"; }
@@ -114,8 +118,13 @@ key 3B 00
 key 01 1B"
 got=$(grep '^key' "$work/probe.out")
 [ "$got" = "$expected" ] || fail "keys read: $(echo "$got" | tr '\n' ',') expected $(echo "$expected" | tr '\n' ',')"
-[ -f "$work/projector-001.png" ] || fail "F12 wrote no screenshot: $(cat "$work/probe.err")"
-cmp -s "$work/projector-001.png" "$work/reference.png" || fail "the F12 screenshot is not the page"
+shot="$work/pictures/projector/projector-001.png"
+[ -f "$shot" ] || fail "F12 wrote no screenshot: $(cat "$work/probe.err")"
+cmp -s "$shot" "$work/reference.png" || fail "the F12 screenshot is not the page"
+case "$shot_title" in
+  *"screenshot $shot"*) ;;
+  *) fail "after F12 the title is '$shot_title'" ;;
+esac
 
 # --- The player: the headless picture, keypad plus, Escape, closing with K=0, SIGTERM ---------
 "$make_fixture" "$work/DESK.SEQ" || fail "could not write the test sequence"

@@ -8,6 +8,7 @@
 #include "display/presenter.h"
 #include "host/run_end.h"
 #include "platform/common/key_buffer.h"
+#include "platform/common/output_file.h"
 #include "platform/common/stop_signals.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/bios_keys.h"
@@ -15,8 +16,10 @@
 #include "platform/sdl/host_time.h"
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/refresh_schedule.h"
+#include "platform/sdl/screenshot_folder.h"
 #include "platform/sdl/screenshot_name.h"
 #include "platform/sdl/show_timeline.h"
+#include "platform/sdl/title_notice.h"
 #include "platform/sdl/window_title.h"
 #include "png/png_writer.h"
 
@@ -174,6 +177,9 @@ class SdlDesktopHost : public DesktopHost,
   void setVideoMode(uint8_t mode) override {
     videoMode_ = mode;
     if (mode == 0x12 || mode == 0x10) {
+      // A show starts (again, after a drop): what ended the last one is over.
+      dropAccepted_ = false;
+      keys_.clear();
       window_.show(mode == 0x12 ? DisplayKind::Vga : DisplayKind::Ega);
       // The first present of a window costs far more than the rest (the drawing path starts
       // up); the mode set at start-up pays it, not the show's first delay.
@@ -198,7 +204,9 @@ class SdlDesktopHost : public DesktopHost,
   }
   void setSequenceName(std::string_view name) override {
     std::string title = windowTitle(name);
-    if (title != title_) window_.setTitle(title_ = std::move(title));
+    if (title == title_) return;
+    title_ = std::move(title);
+    showTitle();
   }
 
   // MachineHost
@@ -223,6 +231,11 @@ class SdlDesktopHost : public DesktopHost,
     if (const int signal = stop_signals::takePending())
       throw QuitRequest{stop_signals::endReason(signal)};
     if (closed_) throw QuitRequest{};
+    if (dropAccepted_) throw QuitRequest{"playing " + dropped_};
+    if (noticeUntil_ != 0 && now >= noticeUntil_) {
+      noticeUntil_ = 0;
+      showTitle();
+    }
     // Inside one wait the engine draws nothing, so after one look the page can only need
     // showing again when the window asks for it.
     if (display_ == nullptr || !engineRan_ || !schedule_.lookNow(now, roomMicros)) return;
@@ -251,6 +264,12 @@ class SdlDesktopHost : public DesktopHost,
           break;
         case SDL_KEYDOWN:
           onKey(event.key.keysym, event.key.repeat != 0);
+          break;
+        case SDL_DROPFILE:
+          if (event.drop.file != nullptr) {
+            onDrop(event.drop.file);
+            SDL_free(event.drop.file);
+          }
           break;
         default:
           break;
@@ -284,14 +303,42 @@ class SdlDesktopHost : public DesktopHost,
     keys_.push(*key);
   }
 
+  void onDrop(const std::string& path) {
+    std::string message;
+    if (dropAccepted_ || !settings_.acceptDrop) return;
+    if (settings_.acceptDrop(path, message)) {
+      dropAccepted_ = true;
+      dropped_ = path;
+      return;
+    }
+    std::cerr << "projector: " << message << "\n";
+    notice(message);
+  }
+
   void screenshot() {
     if (display_ == nullptr || !window_.shown()) return;
-    const std::string path = freeScreenshotName(std::filesystem::current_path());
-    if (path.empty() || !writeScreenshotPng(*display_, window_.kind(), path)) {
-      std::cerr << "projector: could not write a screenshot\n";
+    const std::filesystem::path folder = screenshotFolder();
+    const std::string path = freeScreenshotName(folder);
+    std::string reason = "every name up to projector-999.png is taken";
+    if (path.empty() || !writeOutputFile(path, screenshotPng(*display_, window_.kind()), reason)) {
+      std::cerr << "projector: could not write a screenshot in " << folder.string() << ": "
+                << reason << "\n";
+      notice("no screenshot: " + reason);
       return;
     }
     std::cerr << "projector: screenshot written to " << path << "\n";
+    notice("screenshot " + path);
+  }
+
+  // The title with a note after it for a few seconds.
+  void notice(const std::string& text) {
+    constexpr uint64_t kNoticeMicros = 4000000;
+    notice_ = text;
+    noticeUntil_ = time_.nowMicros() + kNoticeMicros;
+    showTitle();
+  }
+  void showTitle() {
+    window_.setTitle(noticeUntil_ != 0 ? titleWithNotice(title_, notice_) : title_);
   }
 
   DesktopSettings settings_;
@@ -310,6 +357,10 @@ class SdlDesktopHost : public DesktopHost,
   uint8_t videoMode_ = 3;
   bool numLock_ = false;
   bool closed_ = false;
+  bool dropAccepted_ = false;
+  std::string dropped_;
+  std::string notice_;
+  uint64_t noticeUntil_ = 0;  // host time at which the note leaves the title; 0 while none
   // The engine has had the processor since the page was last looked at (or the window needs
   // drawing again).
   bool engineRan_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop host: a real window with sound and keys, paced on the real clock.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,10 @@ struct DesktopSettings {
   bool fullscreen = false;
   bool smooth = false;  // linear scaling instead of nearest-neighbour
   bool mute = false;
+  // A file or folder dropped on the window: true ends the show at its next wait, so that the
+  // caller can play what was dropped; false leaves the show playing, and `message` says why in
+  // the title for a few seconds and on standard error.
+  std::function<bool(const std::string& path, std::string& message)> acceptDrop;
 };
 
 class DesktopHost {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/sdl/window_icon.h"
+
 namespace projector {
 namespace {
 
@@ -54,6 +56,7 @@ bool DesktopWindow::create(std::string& error) {
   window_.reset(SDL_CreateWindow("projector", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kScreenWidth, 480, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
   if (!window_) error = std::string("cannot open a window: ") + SDL_GetError();
+  setWindowIcon(window_.get());
   return window_ != nullptr;
 }
 
