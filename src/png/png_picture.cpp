@@ -1,6 +1,9 @@
 #include "png/png_picture.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -24,17 +27,37 @@ extern "C" void keepPngError(png_structp png, png_const_charp message) {
 }
 extern "C" void ignorePngWarning(png_structp, png_const_charp) {}
 
+// A picture is only ever a regular file: a pipe or a device named as one is refused without
+// waiting for it.
+FILE* openRegularFile(const std::string& path, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return nullptr;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "cannot open " + path + ": it is not a regular file";
+    ::close(fd);
+    return nullptr;
+  }
+  FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    ::close(fd);
+  }
+  return file;
+}
+
 constexpr uint8_t kHalfAlpha = 128;
 constexpr int kLargestSide = 4096;
 
 }  // namespace
 
 std::optional<ColourPicture> readPng(const std::string& path, std::string& error) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
+  std::unique_ptr<FILE, int (*)(FILE*)> file(openRegularFile(path, error), &std::fclose);
+  if (!file) return std::nullopt;
   PngReadState state;
   std::string libraryMessage;
   state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &libraryMessage, keepPngError,
