@@ -46,8 +46,8 @@ std::vector<std::string> optionsOf(const CommandLine& cl) {
   if (cl.maxSeconds) {
     // The shortest digits that read back as the same number, without an exponent.
     char digits[400];
-    const auto written = std::to_chars(digits, digits + sizeof digits, *cl.maxSeconds,
-                                       std::chars_format::fixed);
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, *cl.maxSeconds, std::chars_format::fixed);
     out.push_back("--max-seconds=" + std::string(digits, written.ptr));
   }
   text("--keys", cl.keysFile);

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int handle = -1;
       const FileStatus status = files->open(name, handle);
       const std::optional<std::string> expected = expectedContent(name);
-      if (status.ok() != expected.has_value() && !(status.dosError == dos_error::kTooManyOpenFiles &&
-                                                   expected))
+      if (status.ok() != expected.has_value() &&
+          !(status.dosError == dos_error::kTooManyOpenFiles && expected))
         __builtin_trap();
       if (status.ok()) open.push_back({handle, *expected});
       continue;

@@ -55,9 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (!error.empty()) __builtin_trap();
-  if (!std::is_sorted(keys->begin(), keys->end(), [](const TimedKey& a, const TimedKey& b) {
-        return a.atMicros < b.atMicros;
-      }))
+  if (!std::is_sorted(keys->begin(), keys->end(),
+                      [](const TimedKey& a, const TimedKey& b) { return a.atMicros < b.atMicros; }))
     __builtin_trap();
   std::string again;
   const auto reread = parseKeyScript(written(*keys), again);

@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace projector;
   constexpr uint16_t kFramesPerPlay = 32;
   const DisplayKind kind = size % 4 == 3 ? DisplayKind::Ega : DisplayKind::Vga;
-  fuzzing::MachineSlot machine(
-      {.maxTicks = 500, .maxFrames = 3 * kFramesPerPlay}, {}, kind);
+  fuzzing::MachineSlot machine({.maxTicks = 500, .maxFrames = 3 * kFramesPerPlay}, {}, kind);
   Projector& p = machine.p();
   fuzzing::enterStartedState(p);
   p.pacer.delays.speedSetting = 1;

@@ -33,8 +33,8 @@ struct RunBounds {
 };
 
 // Watches a run for progress, and stops it as a finding (a trap, after one line on standard
-// error) when it stops making any. Virtual time cannot tell: the accelerator stops it, and the
-// effects take none. Order can: without a frame that rewrites them, the frame counter, the last
+// error) when it stops making any. Virtual time cannot tell: under the accelerator a play of
+// pictures takes none. Order can: without a frame that rewrites them, the frame counter, the last
 // frame and the frame table stay as they were, so a play goes forward through first..last and
 // through its table; a show script goes forward one record at a time but after GOTO, IF, ONKEY
 // and CHAIN; a frame takes a zoom box or two, never a stream of them; and no wait or poll is
@@ -110,9 +110,9 @@ class ProgressCheck {
       if (entryEnd - 1 > play_.tableLast) finding("a play left its frame table");
       play_.previousFrame = frame;
       const uint16_t counter = h.currentFrame();
-      play_.rewritten = (counter != frame && counter != frame + 1) ||
-                        h.lastFrame() != lastAtStart_ || h.frameTableOffset() != play_.tableOffset ||
-                        h.frameTableLast() != play_.tableLast;
+      play_.rewritten =
+          (counter != frame && counter != frame + 1) || h.lastFrame() != lastAtStart_ ||
+          h.frameTableOffset() != play_.tableOffset || h.frameTableLast() != play_.tableLast;
     }
     if (++frames_ >= bounds_.maxFrames || allEffectSteps_ >= bounds_.maxEffectSteps)
       throw QuitRequest{};

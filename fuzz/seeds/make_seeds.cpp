@@ -342,10 +342,29 @@ void writeShowRequestSeeds() {
 // start, read, close), a name after an open as its length and characters, a handle pick after
 // the others, a read's size as two bytes.
 void writeFileSystemSeeds() {
-  const std::vector<std::string> names = {
-      "A.SEQ", "c:a.seq", "B.SEQ",   "Mixed.shw", "NOEXT",    "EMPTY.SEQ", "LINK.SEQ", "DEEP.SEQ",
-      "D:X.SEQ", "OUT.SEQ", "ABS.SEQ", "PIPE.SEQ", "DIR.SEQ", "SUB",       "E:A.SEQ", "..\\A.SEQ",
-      "C:..\\SECRET.SEQ", "A.SEQ.", "TOOLONGNAME.SEQ", "A.SEQX", "Z.SEQ", "C:", ""};
+  const std::vector<std::string> names = {"A.SEQ",
+                                          "c:a.seq",
+                                          "B.SEQ",
+                                          "Mixed.shw",
+                                          "NOEXT",
+                                          "EMPTY.SEQ",
+                                          "LINK.SEQ",
+                                          "DEEP.SEQ",
+                                          "D:X.SEQ",
+                                          "OUT.SEQ",
+                                          "ABS.SEQ",
+                                          "PIPE.SEQ",
+                                          "DIR.SEQ",
+                                          "SUB",
+                                          "E:A.SEQ",
+                                          "..\\A.SEQ",
+                                          "C:..\\SECRET.SEQ",
+                                          "A.SEQ.",
+                                          "TOOLONGNAME.SEQ",
+                                          "A.SEQX",
+                                          "Z.SEQ",
+                                          "C:",
+                                          ""};
   int n = 0;
   for (const std::string& name : names) {
     Bytes seed{0, static_cast<uint8_t>(name.size())};
