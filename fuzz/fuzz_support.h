@@ -24,7 +24,9 @@
 namespace projector::fuzzing {
 
 struct RunBounds {
-  uint64_t maxTicks = 2000;   // virtual BIOS ticks: the run ends there, as at --max-ticks
+  // Virtual BIOS ticks: the run ends at the first poll or frame after them, as at --max-ticks
+  // but never inside an effect, so that the display is at rest when it ends.
+  uint64_t maxTicks = 2000;
   uint32_t maxFrames = 256;   // frames played: the run ends at the frame that spends them
   uint32_t maxRecords = 800;  // show-script records: the run ends at the record that spends them
   // Zoom-box steps: the run ends at the frame that spends them (a zoom box draws up to a third
@@ -56,6 +58,7 @@ class ProgressCheck {
 
   // A keyboard poll or a wait on the clock, at virtual time `now`.
   void poll(uint64_t now) {
+    endAfterTimeLimit(now);
     if (now != instant_) {
       instant_ = now;
       pollsAtInstant_ = 0;
@@ -98,7 +101,12 @@ class ProgressCheck {
     bool rewritten = false;
   };
 
+  void endAfterTimeLimit(uint64_t now) const {
+    if (biosTicksAt(now) >= bounds_.maxTicks) throw QuitRequest{};
+  }
+
   void frameDone(uint16_t frame) {
+    endAfterTimeLimit(p_->now());
     effectSteps_ = 0;
     pollsAtInstant_ = 0;
     const SequenceHeader h = p_->header();
@@ -234,7 +242,7 @@ class MachineSlot {
   // `settings` gives the keys and the drive; the bounds replace its time limit.
   explicit MachineSlot(const RunBounds& bounds, HeadlessSettings settings = {},
                        DisplayKind kind = DisplayKind::Vga) {
-    settings.maxTicks = bounds.maxTicks;
+    settings.maxTicks.reset();  // the progress check ends the run at its bounds
     settings.catchSignals = false;
     machine_ = new (storage()) Machine(std::move(settings), bounds, kind);
   }
