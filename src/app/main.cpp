@@ -179,6 +179,9 @@ int run(const CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // From the start: a signal that comes while the show is prepared ends it at its first wait,
+  // and the outputs are written whole, as for one that comes later.
+  stop_signals::install();
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;

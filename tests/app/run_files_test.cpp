@@ -178,6 +178,29 @@ TEST_F(RunFiles, ARunThatASignalEndsWritesItsOutputsWholeAndSaysSo) {
   EXPECT_EQ(contents(at("s.png")).substr(1, 3), "PNG");
 }
 
+// As under nohup: the player starts with hang-ups ignored, lives through one, and a later
+// termination ends it as usual (the statistics name that one, the first it heard).
+TEST_F(RunFiles, AHangUpIgnoredByWhoStartedThePlayerDoesNotEndIt) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::freopen("/dev/null", "w", stderr);
+    signal(SIGHUP, SIG_IGN);
+    execl(PROJECTOR_BINARY, PROJECTOR_BINARY, "--headless", "--dir", root_.c_str(), "--script",
+          at("LOOP.SHW").c_str(), "--stats", at("s.json").c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int tries = 0; tries < 1000 && !catches(child, SIGTERM); ++tries) usleep(10 * 1000);
+  EXPECT_FALSE(catches(child, SIGHUP));
+  kill(child, SIGHUP);
+  usleep(300 * 1000);
+  EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "a hang-up ended the run";
+  kill(child, SIGTERM);
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+  EXPECT_NE(contents(at("s.json")).find("\"signal\": \"SIGTERM\""), std::string::npos);
+}
+
 TEST_F(RunFiles, MaxSecondsEndsAShowThatNeverEndsThroughTheNormalExit) {
   const Result r = runPlayer("--headless --max-seconds 0.5 --dir " + root_.string() + " --script " +
                              at("LOOP.SHW") + " --stats " + at("s.json"));

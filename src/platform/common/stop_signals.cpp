@@ -13,6 +13,8 @@ constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
 std::atomic<int> firstSignal{0};
 std::atomic<int> pendingSignal{0};
 std::array<struct sigaction, kSignals.size()> previous{};
+// Which of them install() took over (and restore() gives back).
+std::array<bool, kSignals.size()> noted{};
 
 extern "C" void noteStopSignal(int signal, siginfo_t* info, void* context) {
   int none = 0;
@@ -38,18 +40,25 @@ bool install() {
     struct sigaction current {};
     sigaction(kSignals[i], nullptr, &current);
     if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == noteStopSignal) continue;
+    // A signal that whoever started us ignores stays ignored (nohup, a shell's background
+    // job): the person asked for the program to live through it.
+    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_sigaction = noteStopSignal;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(kSignals[i], &action, &previous[i]);
+    noted[i] = true;
     installed = true;
   }
   return installed;
 }
 
 void restore() {
-  for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous[i], nullptr);
+  for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    if (noted[i]) sigaction(kSignals[i], &previous[i], nullptr);
+    noted[i] = false;
+  }
 }
 
 int caught() {

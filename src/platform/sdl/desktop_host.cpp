@@ -30,7 +30,11 @@ namespace {
 // ends the run properly.
 class SignalsNoted {
  public:
-  SignalsNoted() : installed_(stop_signals::install()) { (void)stop_signals::takePending(); }
+  // A signal from before this host put the handler in place is not this run's; one that the
+  // front end noted while it prepared the run is.
+  SignalsNoted() : installed_(stop_signals::install()) {
+    if (installed_) (void)stop_signals::takePending();
+  }
   ~SignalsNoted() {
     if (installed_) stop_signals::restore();
   }
