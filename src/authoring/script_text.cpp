@@ -12,7 +12,10 @@
 #include "authoring/script_assembler.h"
 #include "authoring/text_lines.h"
 #include "authoring/text_numbers.h"
+#include "host/dos_name.h"
 #include "interaction/enabled_keys.h"
+#include "interaction/file_loading.h"
+#include "interaction/message_band.h"
 #include "script/opcodes.h"
 #include "script/record_args.h"
 
@@ -229,37 +232,48 @@ class Compiler {
  private:
   static constexpr std::size_t kScriptAreaBytes = 8007;
   static constexpr int kVariables = 34;
-  static constexpr std::size_t kStemChars = 8;
-  static constexpr std::size_t kExtensionChars = 3;
   static constexpr std::size_t kRangeLabelChars = 7;
   static constexpr std::size_t kLongestString = 80;
 
   void warn(std::string message) { warnings.push_back({lineNumber_, std::move(message)}); }
 
-  // What the file layer will make of a name: DOS names are 8.3, taken as written (no case
-  // change), and only an extension beginning with S loads anything.
+  // What the player will make of a name, by its own steps: the name is copied into the 8.3
+  // buffer (a field it runs past ends the show), the extension decides whether anything loads
+  // (only an upper-case S), and the file service refuses what DOS would refuse.
   std::string fileName(const std::string& command) {
     const std::string name = quoted("a file name");
-    std::string_view rest = name;
-    if (rest.size() >= 2 && rest[1] == ':') rest.remove_prefix(2);
-    if (rest.find_first_of("/\\") != std::string_view::npos) {
-      warn(command + " \"" + name + "\": the player refuses a name with a folder in it " +
-           "(ILLEGAL CHARACTER); put the file in the show folder and name it alone");
+    const std::string said = command + " \"" + name + "\"";
+    FileNameBuffer buffer;
+    if (const auto refused =
+            copyFileName(buffer, {reinterpret_cast<const uint8_t*>(name.data()), name.size()})) {
+      warn(said + " is no DOS name (8 characters, a point, 3 more; every point starts the " +
+           "extension again): the player ends the show with \"" + ownMessageText(*refused) + "\"");
       return name;
     }
-    const std::size_t dot = rest.find('.');
-    const std::string_view stem = rest.substr(0, dot);
-    const std::string_view extension =
-        dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
-    if (stem.empty() || stem.size() > kStemChars || extension.size() > kExtensionChars ||
-        extension.find('.') != std::string_view::npos)
-      warn(command + " \"" + name + "\" is no DOS name (8 characters, a point, 3 more)");
     if (name != upper(name)) {
-      warn(command + " \"" + name + "\" is in lower case; the player takes names as written " +
+      warn(said + " is in lower case; the player takes names as written " +
            "and loads only upper-case extensions: write \"" + upper(name) + "\"");
-    } else if (extension.empty() || extension[0] != 'S') {
-      warn(command + " \"" + name + "\" loads nothing: only an extension beginning with S " +
+      return name;
+    }
+    if (loadKindOf(buffer) == LoadKind::kNothing) {
+      warn(said + " loads nothing: only an extension beginning with S " +
            "loads a file (SEQ a sequence, SH? a show script)");
+      return name;
+    }
+    const auto withoutDrive = [](std::string_view n) {
+      return n.size() >= 2 && n[1] == ':' ? n.substr(2) : n;
+    };
+    const std::string opened = nameToOpen(buffer);
+    const std::string_view asked = withoutDrive(opened);
+    if (asked.find_first_of("/\\") != std::string_view::npos) {
+      warn(said + ": the player refuses a name with a folder in it " +
+           "(ILLEGAL CHARACTER); put the file in the show folder and name it alone");
+    } else if (!legalDosName(asked)) {
+      warn(said + ": the player refuses it with \"ILLEGAL CHARACTER\" (a DOS name has a " +
+           "stem, and no blank and none of \" * + , / : ; < = > ? [ \\ ] |)");
+    } else if (asked != withoutDrive(name)) {
+      warn(said + " opens " + std::string(asked) + ": a blank ends the name, every point " +
+           "starts the extension again, and an extension beginning with S is SEQ");
     }
     return name;
   }

@@ -1,5 +1,6 @@
 #include "interaction/file_loading.h"
 
+#include <algorithm>
 #include <string>
 
 #include "interaction/message_band.h"
@@ -112,21 +113,58 @@ void rewriteAsSequenceName(FileNameBuffer& buffer) {
 
 }  // namespace
 
+std::optional<uint16_t> copyFileName(FileNameBuffer& buffer, std::span<const uint8_t> name) {
+  FileNameBuffer built = buffer;
+  std::fill(built.bytes.begin() + FileNameBuffer::kStem,
+            built.bytes.begin() + FileNameBuffer::kExtensionEnd, static_cast<uint8_t>(' '));
+  // The operand's length byte counts as its first character, so a ":" in the name's second
+  // place means the name brings its drive.
+  std::size_t at =
+      name.size() >= 2 && name[1] == ':' ? FileNameBuffer::kDrive : FileNameBuffer::kStem;
+  bool inExtension = false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '.') {
+      at = FileNameBuffer::kDot;
+      inExtension = true;
+    }
+    const bool pastField =
+        inExtension ? at >= FileNameBuffer::kExtensionEnd : at >= FileNameBuffer::kDot;
+    if (pastField) return inExtension ? own_message::kExtensionTooLong : own_message::kStemTooLong;
+    built.bytes[at++] = name[i];
+  }
+  built.bytes[at] = 0;
+  buffer = built;
+  return std::nullopt;
+}
+
+LoadKind loadKindOf(const FileNameBuffer& buffer) {
+  if (buffer.bytes[FileNameBuffer::kExtension] != 'S') return LoadKind::kNothing;
+  if (buffer.bytes[FileNameBuffer::kExtension + 1] == 'H') return LoadKind::kShowScript;
+  return LoadKind::kSequence;
+}
+
+std::string nameToOpen(FileNameBuffer buffer) {
+  if (loadKindOf(buffer) == LoadKind::kSequence) rewriteAsSequenceName(buffer);
+  return openName(buffer);
+}
+
 void loadByName(Loader& loader) {
   FileNameBuffer& buffer = loader.fileName;
-  if (buffer.bytes[FileNameBuffer::kExtension] != 'S') {
-    // I, T and the rest load nothing and say nothing, as the player always did; only the
-    // person running it hears of it, beside the picture.
-    loader.host.machine->note("nothing loaded for \"" + shownText(openName(buffer)) +
-                              "\" (only an extension that begins with S names a file to load)");
-    return;
+  switch (loadKindOf(buffer)) {
+    case LoadKind::kNothing:
+      // I, T and the rest load nothing and say nothing, as the player always did; only the
+      // person running it hears of it, beside the picture.
+      loader.host.machine->note("nothing loaded for \"" + shownText(openName(buffer)) +
+                                "\" (only an extension that begins with S names a file to load)");
+      return;
+    case LoadKind::kShowScript:
+      loadScriptFile(loader, openName(buffer));
+      return;
+    case LoadKind::kSequence:
+      rewriteAsSequenceName(buffer);
+      loadSequenceFile(loader, openName(buffer));
+      return;
   }
-  if (buffer.bytes[FileNameBuffer::kExtension + 1] == 'H') {
-    loadScriptFile(loader, openName(buffer));
-    return;
-  }
-  rewriteAsSequenceName(buffer);
-  loadSequenceFile(loader, openName(buffer));
 }
 
 void loadSequenceFile(Loader& loader, std::string_view name) {

@@ -3,6 +3,7 @@
 // show script into the script area. Every failure is reported and ends the program.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +26,18 @@ struct Loader {
   std::span<uint8_t> scriptArea;
   MessageBand& band;
 };
+
+// A LOAD, CHAIN or PRELOAD name copied into the buffer as the file layer wants it: the drive
+// when the name brings one (else the buffer's stays), the stem padded with blanks, and every
+// point starting the extension again. A name that runs past the stem or the extension field
+// leaves the buffer as it was and gives the number of the message that ends the show.
+std::optional<uint16_t> copyFileName(FileNameBuffer& buffer, std::span<const uint8_t> name);
+
+// What loadByName makes of the name in the buffer, by its extension.
+enum class LoadKind { kNothing, kShowScript, kSequence };
+LoadKind loadKindOf(const FileNameBuffer& buffer);
+// The name that loadByName hands the file service for the buffer's name, when it loads one.
+std::string nameToOpen(FileNameBuffer buffer);
 
 // Loads by the extension in the buffer; a sequence's extension becomes ".SEQ" there first.
 void loadByName(Loader& loader);

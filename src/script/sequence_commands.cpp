@@ -26,34 +26,9 @@ std::span<const uint8_t> stringOperand(const RecordArgs& args) {
   return bytes.subspan(1, length);
 }
 
-// Copies the name into the buffer as the file layer wants it. A name that would run past the
-// stem or extension field ends the program with a message that says which.
-void buildFileName(Projector& p, std::span<const uint8_t> name) {
-  FileNameBuffer built = p.fileName;
-  std::fill(built.bytes.begin() + FileNameBuffer::kStem,
-            built.bytes.begin() + FileNameBuffer::kExtensionEnd, static_cast<uint8_t>(' '));
-  // The operand's length byte counts as its first character, so a ":" in the name's second
-  // place means the name brings its drive.
-  std::size_t at =
-      name.size() >= 2 && name[1] == ':' ? FileNameBuffer::kDrive : FileNameBuffer::kStem;
-  bool inExtension = false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '.') {
-      at = FileNameBuffer::kDot;
-      inExtension = true;
-    }
-    const bool pastField =
-        inExtension ? at >= FileNameBuffer::kExtensionEnd : at >= FileNameBuffer::kDot;
-    if (pastField)
-      reportError(p.band, inExtension ? own_message::kExtensionTooLong : own_message::kStemTooLong);
-    built.bytes[at++] = name[i];
-  }
-  built.bytes[at] = 0;
-  p.fileName = built;
-}
-
 void loadNamed(Projector& p, const RecordArgs& args) {
-  buildFileName(p, stringOperand(args));
+  if (const auto refused = copyFileName(p.fileName, stringOperand(args)))
+    reportError(p.band, *refused);
   loadByName(p.loader);
 }
 

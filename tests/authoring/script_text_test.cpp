@@ -175,6 +175,15 @@ TEST(ScriptText, WarnsOnTheLineOfWhatThePlayerWillRefuseOrSkip) {
       {"NOP\nLOAD \"LONGNAME1.SEQ\"\nEND\n", 2, "no DOS name"},
       {"NOP\nLOAD \"A.TXT\"\nEND\n", 2, "loads nothing"},
       {"NOP\nCHAIN \"SHOWS/B.SHW\"\n", 2, "folder"},
+      // As the player's own steps meet them (docs/files.md): the buffer, the extension, the
+      // file service.
+      {"NOP\nLOAD \"..\\..\\etc\\passwd\"\nEND\n", 2, "\"FILE EXTENSION OVER 3 CHARACTERS\""},
+      {"NOP\nLOAD \"C:..\\X\"\nEND\n", 2, "loads nothing"},
+      {"NOP\nLOAD \"*.SEQ\"\nEND\n", 2, "\"ILLEGAL CHARACTER\""},
+      {"NOP\nCHAIN \"MY SHOW.SHW\"\n", 2, "\"ILLEGAL CHARACTER\""},
+      {"NOP\nLOAD \"A B.SEQ\"\nEND\n", 2, "opens A.SEQ"},
+      {"NOP\nLOAD \"A.B.SEQ\"\nEND\n", 2, "opens A.SEQ"},
+      {"NOP\nLOAD \"A.SXY\"\nEND\n", 2, "opens A.SEQ"},
       {"NOP\nIF V35 = 1 GOTO 1\nEND\n", 2, "no variable V35"},
       {"NOP\nLET V2 = V0\nEND\n", 2, "no variable V0"},
       {"NOP\nLET V30 = 1\nEND\n", 2, "CURRENT FRAME"},

@@ -12,18 +12,15 @@
 #include <system_error>
 #include <vector>
 
+#include "host/dos_name.h"
+
 namespace projector {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kMaxStem = 8;
-constexpr std::size_t kMaxExtension = 3;
 constexpr int kFirstHandle = 5;  // 0..4 are the standard devices under DOS
 constexpr std::size_t kMaxOpenFiles = 15;
-
-// Characters DOS refuses in a file name, besides control codes and blanks.
-constexpr std::string_view kForbidden = "\"*+,/:;<=>?[\\]|";
 
 char upperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -33,20 +30,6 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return upperAscii(x) == upperAscii(y);
          });
-}
-
-// An 8.3 name that names one file inside its folder and nothing else.
-bool legalDosName(std::string_view name) {
-  for (const char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || c == ' ' || kForbidden.find(c) != std::string_view::npos) return false;
-  }
-  const std::size_t dot = name.find('.');
-  const std::string_view stem = name.substr(0, dot);
-  const std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot + 1);
-  // An empty stem also rules out "." and "..", and a second point anywhere.
-  return !stem.empty() && stem.size() <= kMaxStem && extension.size() <= kMaxExtension &&
-         extension.find('.') == std::string_view::npos;
 }
 
 FileStatus failure(uint16_t dosError) {
