@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -37,6 +39,8 @@ void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
 }
+
+constexpr std::size_t kWavHeaderBytes = 44;
 
 // Record 2 jumps to itself: a show that never ends by itself.
 const std::vector<uint8_t> kEndlessScript = {3, 0, 0x10, 6, 0, 0x09, 0, 2, 0};
@@ -138,8 +142,10 @@ bool catches(pid_t pid, int signal) {
   return false;
 }
 
-// Starts the endless show with every output and sends `signal` once it is well under way.
-int runAndSignal(const std::vector<std::string>& arguments, int signal) {
+// Starts the endless show with every output and sends `signal` once the player catches it and
+// `underWay` says that the show has run a little (a loaded machine may take long to start it).
+int runAndSignal(const std::vector<std::string>& arguments, int signal,
+                 const std::function<bool()>& underWay) {
   const pid_t child = fork();
   if (child == 0) {
     std::freopen("/dev/null", "w", stderr);
@@ -149,32 +155,45 @@ int runAndSignal(const std::vector<std::string>& arguments, int signal) {
     execv(PROJECTOR_BINARY, argv.data());
     _exit(127);
   }
-  // Once the player catches the signal (a loaded machine may take long to start it), and the
-  // show has run a little.
-  for (int tries = 0; tries < 1000 && !catches(child, signal); ++tries) usleep(10 * 1000);
-  usleep(200 * 1000);
-  kill(child, signal);
   int raw = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!(catches(child, signal) && underWay()) && std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(child, &raw, WNOHANG) == child) return -1;  // it ended by itself
+    usleep(10 * 1000);
+  }
+  kill(child, signal);
   waitpid(child, &raw, 0);
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+// Whether the output `name` in `folder` has more than `bytes` under its temporary name yet.
+bool writtenBeyond(const fs::path& folder, const std::string& name, uintmax_t bytes) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code gone;
+    const uintmax_t size = fs::file_size(it->path(), gone);
+    if (it->path().filename().string().rfind("." + name + ".", 0) == 0 && !gone && size > bytes)
+      return true;
+  }
+  return false;
 }
 
 TEST_F(RunFiles, ARunThatASignalEndsWritesItsOutputsWholeAndSaysSo) {
   const int status = runAndSignal(
       {"--headless", "--dir", root_.string(), "--script", at("LOOP.SHW"), "--stats", at("s.json"),
        "--audio", at("a.wav"), "--frame-log", at("f.log"), "--screenshot", at("s.png")},
-      SIGTERM);
+      SIGTERM, [this] { return writtenBeyond(root_, "a.wav", kWavHeaderBytes); });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(leftBehind(), (std::vector<std::string>{"a.wav", "f.log", "s.json", "s.png"}));
   const std::string stats = contents(at("s.json"));
   EXPECT_NE(stats.find("\"signal\": \"SIGTERM\""), std::string::npos) << stats;
   EXPECT_EQ(stats.back(), '\n');
   const std::string wav = contents(at("a.wav"));
-  ASSERT_GT(wav.size(), 44u);
+  ASSERT_GT(wav.size(), kWavHeaderBytes);
   const uint32_t dataBytes = static_cast<uint8_t>(wav[40]) | static_cast<uint8_t>(wav[41]) << 8 |
                              static_cast<uint8_t>(wav[42]) << 16 |
                              static_cast<uint32_t>(static_cast<uint8_t>(wav[43])) << 24;
-  EXPECT_EQ(dataBytes, wav.size() - 44);
+  EXPECT_EQ(dataBytes, wav.size() - kWavHeaderBytes);
   EXPECT_EQ(contents(at("s.png")).substr(1, 3), "PNG");
 }
 

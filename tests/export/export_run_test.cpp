@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -285,20 +286,43 @@ TEST_F(ExportRun, AnInterruptedExportIsAValidShorterFile) {
             "--export", file.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  // Once the real run writes its file (after the dry run), stop it.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // The export never outlives the test, however the test ends: it would go on writing into a
+  // folder that is removed.
+  struct Child {
+    pid_t pid;
+    bool ended = false;
+    int raw = 0;
+    bool endedNow() {
+      ended = ended || ::waitpid(pid, &raw, WNOHANG) == pid;
+      return ended;
+    }
+    ~Child() {
+      if (ended) return;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &raw, 0);
+    }
+  } run{child};
+  // Once the real run writes its file (after the dry run), stop it. The check that the folder
+  // takes a file makes a temporary file and removes it before that, so a file that is gone by
+  // the time its size is asked is passed over.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
   bool writing = false;
-  while (!writing && std::chrono::steady_clock::now() < deadline) {
-    for (const auto& entry : fs::directory_iterator(dir_))
-      if (entry.path().filename().string().rfind(".show.mp4.", 0) == 0 &&
-          fs::file_size(entry.path()) > 100000)
-        writing = true;
+  while (!writing && !run.endedNow() && std::chrono::steady_clock::now() < deadline) {
+    std::error_code error;
+    for (fs::directory_iterator it(dir_, error), end; !error && it != end; it.increment(error)) {
+      std::error_code gone;
+      const auto size = fs::file_size(it->path(), gone);
+      writing = writing || (it->path().filename().string().rfind(".show.mp4.", 0) == 0 && !gone &&
+                            size > 100000);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  ASSERT_FALSE(run.ended) << "the export ended before it was stopped, status " << run.raw;
   ASSERT_TRUE(writing);
   ::kill(child, SIGINT);
-  int raw = 0;
-  ::waitpid(child, &raw, 0);
+  ::waitpid(child, &run.raw, 0);
+  run.ended = true;
+  const int raw = run.raw;
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 0);
   const std::string streams = probe(file, "stream=codec_type:format=duration");

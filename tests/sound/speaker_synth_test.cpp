@@ -14,6 +14,7 @@
 #include "platform/headless/speaker_recorder.h"
 #include "player/frame_sound.h"
 #include "sound/speaker.h"
+#include "support/scratch_folder.h"
 #include "support/test_projector.h"
 
 namespace projector {
@@ -227,12 +228,11 @@ TEST(SpeakerRecorder, AHeadlessRunsTonesAsAWavOnTheVirtualClock) {
   const uint64_t secondOn = t.speaker.events()[3].atMicros;
   t.host.sleepUntilMicros(p.now() + 200000);
 
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "projector_speaker_test.wav").string();
+  const testing::ScratchFolder folder("speaker-synth");
+  const std::string path = (folder / "speaker_test.wav").string();
   ASSERT_TRUE(t.speaker.writeWav(path, p.now()));
   uint32_t riffSize = 0;
   const Wav w = readWav(path, riffSize);
-  std::filesystem::remove(path);
   EXPECT_EQ(w.rate, 48000u);
   EXPECT_EQ(w.channels, 1);
   EXPECT_EQ(w.bits, 16);
@@ -269,12 +269,11 @@ TEST(SpeakerRecorder, ClickBurstsOfOneKindSoundAlike) {
   p.header().setSoundKind(2);
   playFrameSound(p.player);
   t.host.sleepUntilMicros(p.now() + 50000);
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "projector_clicks_test.wav").string();
+  const testing::ScratchFolder folder("speaker-synth");
+  const std::string path = (folder / "clicks_test.wav").string();
   ASSERT_TRUE(t.speaker.writeWav(path, p.now()));
   uint32_t riffSize = 0;
   const Wav w = readWav(path, riffSize);
-  std::filesystem::remove(path);
   std::vector<std::size_t> onsets;
   for (const auto& e : t.speaker.events())
     if (e.kind == Kind::On) onsets.push_back(sampleOf(e.atMicros));
