@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -70,10 +71,12 @@ TEST(HeadlessRun, BadKeyScriptAndUnknownOptionAreUsageErrors) {
   EXPECT_EQ(runBinary("--no-such-option").status, 2);
 }
 
-// Waits (up to ten seconds) until the process has a handler for SIGINT, so that the signal
-// is sent to the running show and not to a process still starting.
+// Waits (up to two minutes: a loaded machine can be slow to start it) until the process has a
+// handler for SIGINT, so that the signal is sent to the running show and not to a process
+// still starting.
 bool catchesInterrupt(pid_t pid) {
-  for (int attempt = 0; attempt < 1000; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < deadline) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
