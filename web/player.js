@@ -100,7 +100,15 @@
       if (next.width > roomWidth || next.height > roomHeight) break;
       ++scale;
     }
-    const size = pictureSize(canvas.height, scale);
+    let size = pictureSize(canvas.height, scale);
+    // A room smaller than the picture at its stored size (a phone, a narrow window) gets the
+    // picture shrunk to fit, whole factors being out of reach: cut off at both sides, as the
+    // centred stage would leave it, its left part could not even be scrolled to.
+    const shrink = Math.min(1, roomWidth / size.width, roomHeight / size.height);
+    if (shrink < 1) {
+      const height = Math.max(1, Math.floor(size.height * shrink));
+      size = {width: Math.floor((height * 4 + 1) / 3), height};
+    }
     canvas.style.width = `${size.width / ratio}px`;
     canvas.style.height = `${size.height / ratio}px`;
   };
@@ -309,8 +317,9 @@
     endRequested = false;
   };
 
-  // The show-folder rule (in the module) decides what the folder plays.
-  const openShow = async (name, files) => {
+  // The show-folder rule (in the module) decides what the folder plays. The page's own show
+  // leaves the status line to the hint on dropping a folder, which a visitor needs first.
+  const openShow = async (name, files, {keepHint = false} = {}) => {
     await endRun();
     state.show = name;
     folderFiles = files;
@@ -321,7 +330,7 @@
     const answer = rule.split(' ');
     target = {};
     if (answer[0] === 'script') target = {script: answer[1]};
-    status(`${name}: ${files.length} files`);
+    if (!keepHint) status(`${name}: ${files.length} files`);
     if (answer[0] === 'choose' && answer.length === 1) {
       // Nothing in the folder can be played.
       state.phase = 'ended';
@@ -550,7 +559,7 @@
         module = instance;
         const files = unpack(new Uint8Array(await demo));
         state.loadedMs = performance.now();
-        await openShow('The projector demo show', files);
+        await openShow('The projector demo show', files, {keepHint: true});
       })
       .catch(fail);
 })();

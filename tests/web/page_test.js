@@ -298,6 +298,40 @@ test('a hidden tab pauses the show, and a wait for a key keeps the page alive', 
   await page.close();
 });
 
+// The picture takes the largest whole factor of device pixels that fits the window (EGA's rows
+// at 4:3), and a window smaller than the stored picture still shows all of it.
+test('the picture is scaled to the window by whole factors, and shrinks into a small one',
+     async () => {
+  const rooms = [
+    {width: 1400, height: 1100, ega: false, shows: [1280, 960]},
+    {width: 2600, height: 1700, ega: false, shows: [1920, 1440]},
+    {width: 700, height: 620, ega: false, shows: [640, 480]},
+    {width: 1000, height: 800, deviceScaleFactor: 2, ega: false, shows: [640, 480]},
+    {width: 1400, height: 1100, ega: true, shows: [933, 700]},
+    {width: 480, height: 420, ega: false},
+  ];
+  for (const room of rooms) {
+    const what = `${room.width} x ${room.height}${room.ega ? ' (EGA)' : ''}` +
+        `${room.deviceScaleFactor ? ` at ${room.deviceScaleFactor} device pixels` : ''}`;
+    const page = await browser.newPage();
+    await page.setViewport(room);
+    await page.goto(`${site}index.html?headless=1&stop=2000${room.ega ? '&ega=1' : ''}`);
+    await waitFor(page, what, (s) => s.phase === 'ended');
+    const box = await page.$eval('#screen', (c) => {
+      const r = c.getBoundingClientRect();
+      return {left: r.left, right: r.right, width: r.width, height: r.height,
+              room: document.documentElement.clientWidth};
+    });
+    if (room.shows) {
+      assert.deepStrictEqual([box.width, box.height], room.shows, what);
+    } else {
+      assert.ok(box.left >= 0 && box.right <= box.room, `${what}: all of it is in the window`);
+      assert.ok(Math.abs(box.width * 3 - box.height * 4) <= 3, `${what}: 4:3, not ${box.width}`);
+    }
+    await page.close();
+  }
+});
+
 // What the page costs: the bytes a visitor transfers (with gzip) and the time from the
 // navigation to the demo show's first picture, the start card passed at once.
 const measure = async () => {
