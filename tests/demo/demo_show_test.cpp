@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -178,6 +179,35 @@ TEST(DemoShow, ItsShowScriptTakesTheTour) {
     EXPECT_EQ(counted ? plays[i] : plays[i].substr(0, plays[i].find(' ')), expected[i])
         << "play " << i + 1;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The show is there to be watched, but it also exercises the player: each frame kind, effect,
+// sound, packing form and header setting listed in features.txt appears in some scene, read
+// from the built files as demo/coverage reads them.
+TEST(DemoShow, UsesEveryFeatureOnItsList) {
+  const fs::path show = fs::path(PROJECTOR_BUILD_DIR) / "demo" / "show";
+  ASSERT_TRUE(fs::exists(show / "CRED.SEQ")) << "the demo show is not built";
+  const fs::path work = fs::path(PROJECTOR_BUILD_DIR) / "demo-test";
+  fs::create_directories(work);
+  const fs::path used = work / "features-used.txt";
+  ASSERT_EQ(run("bash " + (fs::path(PROJECTOR_SOURCE_DIR) / "demo" / "coverage").string() +
+                " --names " + show.string() + " " + SEQTOOL_BINARY + " >" + used.string()),
+            0);
+  std::set<std::string> found;
+  {
+    std::ifstream in(used);
+    for (std::string text; std::getline(in, text);) found.insert(text);
+  }
+  std::ifstream list(fs::path(PROJECTOR_SOURCE_DIR) / "tests" / "demo" / "features.txt");
+  ASSERT_TRUE(list) << "no features.txt";
+  std::string missing;
+  for (std::string text; std::getline(list, text);)
+    if (!text.empty() && text[0] != '#' && !found.contains(text)) missing += "\n  " + text;
+  EXPECT_EQ(missing, "") << "the demo show no longer uses:" << missing;
 }
 
 }  // namespace
