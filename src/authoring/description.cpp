@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "authoring/colour_mapping.h"
@@ -50,6 +51,7 @@ uint8_t egaValueOf(const DacColour& c) {
 struct Palette {
   PaletteColours colours;
   Colours16 rgb{};
+  std::set<std::string> chosenFor;  // the pictures 'palette NAME auto' chose the colours for
 };
 
 Palette paletteOfColours(const Colours16& rgb) {
@@ -286,11 +288,18 @@ class DescriptionBuilder {
     }
     MappingSummary summary;
     PngPicture picture = mapToPalette(colours, palette.rgb, dither, &summary);
-    if (!dither && summary.notInPalette > 0)
+    if (!dither && summary.notInPalette > 0) {
+      // Advice the author has not taken already: colours chosen for the picture that are
+      // still too few leave only dithering.
+      const std::string advice =
+          palette.chosenFor.count(file)
+              ? "16 colours cannot hold them all: 'dither' mixes the chosen ones"
+              : "'palette NAME auto " + file + "' chooses colours for it, 'dither' smooths " +
+                    "gradients";
       notes_.push_back(file + ": " + std::to_string(summary.notInPalette) + " of its " +
                        std::to_string(summary.colours) + " colours are not in palette '" +
-                       paletteName + "' and became the nearest ones ('palette NAME auto " + file +
-                       "' chooses colours for it, 'dither' smooths gradients)");
+                       paletteName + "' and became the nearest ones (" + advice + ")");
+    }
     return picture;
   }
 
@@ -365,6 +374,7 @@ class DescriptionBuilder {
       std::vector<const ColourPicture*> all;
       for (const ColourPicture& picture : pictures) all.push_back(&picture);
       palettes_[name] = paletteOfColours(chooseColours(all));
+      palettes_[name].chosenFor.insert(words_->begin() + 3, words_->end());
       defineImage(name, {builder_.addPalette(palettes_[name].colours), false, true});
       return;
     }

@@ -230,6 +230,15 @@ TEST_F(DescriptionTest, PaletteAutoChoosesThePicturesColoursAndWritesTheirRecord
     EXPECT_EQ(bank->byte(dac + 3 * i + 2), (90 * 63 + 127) / 255) << i;
   }
   EXPECT_LT(bank->byte(dac), bank->byte(dac + 3 * 15));
+
+  // Chosen for the picture and still too few: the note does not send the author back to
+  // 'palette auto', only on to 'dither'.
+  notes.clear();
+  ASSERT_TRUE(built("palette own auto ramp.png\ndirect ramp ramp.png palette=own\nshow ramp 0 0\n",
+                    &notes));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("'dither'"), std::string::npos) << notes[0];
+  EXPECT_EQ(notes[0].find("palette NAME auto"), std::string::npos) << notes[0];
 }
 
 TEST_F(DescriptionTest, PictureWordsAndPaletteAutoErrorsSayWhatIsWrong) {
