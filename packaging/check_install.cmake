@@ -1,5 +1,6 @@
 # Installs the build into a fresh folder and checks that a person would find every piece:
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DWITH_MAN=ON|OFF -DWITH_DESKTOP=ON|OFF -P check_install.cmake
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DWITH_MAN=ON|OFF -DWITH_DESKTOP=ON|OFF
+#         -DMODULE_DIR=lib/projector [-DSHOW_DIR=...] -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE installed OUTPUT_QUIET)
@@ -8,7 +9,8 @@ if(NOT installed EQUAL 0)
 endif()
 set(expected bin/projector bin/seqtool share/doc/projector/README.md
     share/doc/projector/LICENSE share/doc/projector/THIRD-PARTY.md
-    share/doc/projector/OFL-1.1.txt share/doc/projector/docs/files.md)
+    share/doc/projector/OFL-1.1.txt share/doc/projector/docs/files.md
+    ${MODULE_DIR}/projector-video.so)
 if(WITH_MAN)
   list(APPEND expected share/man/man1/projector.1 share/man/man1/seqtool.1)
 endif()
@@ -24,6 +26,15 @@ endforeach()
 execute_process(COMMAND ${PREFIX}/bin/projector --version OUTPUT_VARIABLE version RESULT_VARIABLE ran)
 if(NOT ran EQUAL 0 OR NOT version MATCHES "^projector [0-9]")
   message(FATAL_ERROR "the installed projector does not run: ${version}")
+endif()
+# The installed player finds its video module from where it stands, whatever the prefix.
+if(EXISTS ${SHOW_DIR}/DEMO.SHW)
+  execute_process(COMMAND ${PREFIX}/bin/projector --dir ${SHOW_DIR} R=1 --max-ticks 20 --quiet
+                          --export ${PREFIX}/check.webm
+                  ERROR_VARIABLE said RESULT_VARIABLE exported)
+  if(NOT exported EQUAL 0 OR NOT EXISTS ${PREFIX}/check.webm)
+    message(FATAL_ERROR "the installed projector cannot export a video: ${said}")
+  endif()
 endif()
 if(WITH_MAN)
   file(READ ${PREFIX}/share/man/man1/seqtool.1 page)

@@ -6,7 +6,7 @@
 Reads the table of folders, layers and what each may include from the architecture page, then
 every #include of every source under src/ (and the packing headers that tools/ reach for). An
 include fails when it goes against the documented direction, when two folders include each
-other, when a header of SDL, emscripten or libpng appears outside the folder that owns it, or
+other, when a header of SDL, emscripten, libpng or FFmpeg appears outside the folder that owns it, or
 when the engine (layers 0 to 5) includes anything but the C++ standard library. Each failure
 is printed as FILE:LINE: what and why; the exit status is 1 when there is any.
 """
@@ -26,6 +26,7 @@ OWNED_HEADERS = [
     (re.compile(r"^SDL2?/|^SDL[_.]"), "platform/sdl", "SDL"),
     (re.compile(r"^emscripten"), "platform/web", "emscripten"),
     (re.compile(r"^png\.h$|^pngconf\.h$"), "png", "libpng"),
+    (re.compile(r"^lib(avcodec|avformat|avutil|swscale|swresample)/"), "export/ffmpeg", "FFmpeg"),
 ]
 
 # What the engine may include: the C++ standard library (and the C headers it carries).

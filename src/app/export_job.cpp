@@ -10,6 +10,7 @@
 
 #include "export/gif_writer.h"
 #include "export/png_sequence_writer.h"
+#include "export/video_module.h"
 #include "export/video_writer.h"
 #include "host/run_end.h"
 #include "platform/common/output_file.h"
@@ -74,6 +75,7 @@ std::unique_ptr<ExportJob> ExportJob::check(const CommandLine& cl, int& status) 
     refuse("--duration must be more than 0", status);
     return nullptr;
   }
+  const VideoModule* video = nullptr;
   if (isVideo(s.kind)) {
     const VideoCodecs codecs = videoCodecsOf(s.kind, s.lossless);
     const int maxQuality =
@@ -84,14 +86,21 @@ std::unique_ptr<ExportJob> ExportJob::check(const CommandLine& cl, int& status) 
           status);
       return nullptr;
     }
+    // The encoders are loaded now, for a video export only.
     std::string reason;
-    if (!videoCodecsAvailable(codecs, reason)) {
+    video = loadVideoModule(reason);
+    if (!video) {
+      refuse("video export is not available: " + reason, status);
+      return nullptr;
+    }
+    if (!video->codecsAvailable(codecs, reason)) {
       refuse("cannot export to " + s.path + ": " + reason, status);
       return nullptr;
     }
   }
 
   auto job = std::unique_ptr<ExportJob>(new ExportJob(std::move(s)));
+  job->video_ = video;
   job->loopForever_ = !scanOptions(cl.tail).oneTimeExecution;
   job->maxTicks_ = cl.maxTicks;
   job->threads_ = usableCores();
@@ -213,7 +222,7 @@ void ExportJob::begin(const PlanarDisplay& display, DisplayKind kind) {
                                                       settings_.startMicros, threads_);
         break;
       default:
-        writer_ = std::make_unique<VideoWriter>(settings_, std::move(geometry), threads_);
+        writer_ = video_->open(settings_, std::move(geometry), threads_);
         break;
     }
   } catch (const ExportError& error) {

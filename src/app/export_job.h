@@ -14,6 +14,7 @@
 #include "export/export_settings.h"
 #include "export/export_writer.h"
 #include "export/progress_bar.h"
+#include "export/video_writer.h"
 #include "platform/headless/headless_host.h"
 #include "sound/speaker_stream.h"
 
@@ -65,6 +66,7 @@ class ExportJob {
   std::optional<uint64_t> maxTicks_;
   uint64_t lengthMicros_ = 0;  // the exported stretch, from the dry run
   unsigned threads_ = 1;
+  const VideoModule* video_ = nullptr;  // the encoders, for a video export
   std::unique_ptr<ExportWriter> writer_;
   std::unique_ptr<ExportFollower> follower_;
   std::unique_ptr<ProgressBar> progress_;

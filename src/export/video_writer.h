@@ -1,27 +1,16 @@
 #pragma once
-// A video file with sound through the FFmpeg libraries. The picture is sampled on a constant
-// frame grid (frame k shows the picture that stands at k / fps s) and converted from its 16
-// colours by table straight into the encoder's pixel format at the output size; the speaker's
-// samples are the sound track. A frame that would repeat the one before is not encoded again:
-// the frame before simply lasts longer (its time stamps are grid frames), so a still picture
-// costs nothing however long it stands, and the last grid frame is always written so the
-// stream lasts to the end.
+// A video file with sound. The encoders (the FFmpeg libraries) are not part of the player: they
+// live in a module of their own, opened only when a video export starts (export/video_module.h),
+// so that playing a show never loads them. This is all that the program and the module share:
+// the writer's interface, the names of the encoders, and the module's one entry point.
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "export/export_settings.h"
 #include "export/export_writer.h"
 #include "export/output_geometry.h"
-#include "platform/common/output_file.h"
-
-struct AVFormatContext;
-struct AVCodecContext;
-struct AVStream;
-struct AVFrame;
-struct AVPacket;
 
 namespace projector {
 
@@ -31,49 +20,39 @@ struct VideoCodecs {
   const char* video;
   const char* audio;
 };
-VideoCodecs videoCodecsOf(ExportKind kind, bool lossless);
-// Whether the installed libraries have the muxer and both encoders; the reason when not.
-bool videoCodecsAvailable(const VideoCodecs& codecs, std::string& reason);
 
+inline VideoCodecs videoCodecsOf(ExportKind kind, bool lossless) {
+  if (kind == ExportKind::Mp4) return {"mp4", lossless ? "libx264rgb" : "libx264", "aac"};
+  if (kind == ExportKind::Mkv)
+    return lossless ? VideoCodecs{"matroska", "libx264rgb", "flac"}
+                    : VideoCodecs{"matroska", "libvpx-vp9", "libopus"};
+  return {"webm", "libvpx-vp9", "libopus"};
+}
+
+// The picture is sampled on a constant frame grid (frame k shows the picture that stands at
+// k / fps s); the speaker's samples are the sound track. Throws ExportError on any failure.
 class VideoWriter : public ExportWriter {
  public:
   static constexpr int kSampleRate = 48000;
-
-  VideoWriter(const ExportSettings& settings, OutputGeometry geometry, unsigned threads);
-  ~VideoWriter() override;
-
-  void show(const ShownPicture& picture, uint64_t atMicros) override;
   bool takesSound() const override { return true; }
-  void sound(std::span<const int16_t> samples) override;
-  void finish(uint64_t endMicros) override;
-
- private:
-  void openVideo(const ExportSettings& settings, const VideoCodecs& codecs, unsigned threads);
-  void openAudio(const VideoCodecs& codecs);
-  void convert(const ShownPicture& picture);
-  int64_t framesBefore(uint64_t micros) const;
-  void sendCurrent(int64_t frame);
-  void encodeAudio(bool last);
-  void send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
-  [[noreturn]] void fail(const std::string& what, int error);
-  void release();
-
-  OutputFile out_;
-  OutputGeometry geometry_;
-  uint32_t fps_;
-  AVFormatContext* format_ = nullptr;
-  AVCodecContext* video_ = nullptr;
-  AVCodecContext* audio_ = nullptr;
-  AVStream* videoStream_ = nullptr;
-  AVStream* audioStream_ = nullptr;
-  AVFrame* picture_ = nullptr;  // the converted picture now standing
-  AVFrame* audioFrame_ = nullptr;
-  AVPacket* packet_ = nullptr;
-  int64_t nextFrame_ = 0;  // the first frame instant the current picture stands at
-  int64_t lastSent_ = -1;
-  int64_t nextSample_ = 0;
-  std::vector<int16_t> pendingSound_;
-  std::vector<uint8_t> scaled_;
 };
+
+// What the module gives. Program and module pass C++ objects to each other, so they must come
+// from one build: `build` is checked against the program's own before anything else is used.
+struct VideoModule {
+  const char* build;
+  // Whether the installed libraries have the muxer and both encoders; the reason when not.
+  bool (*codecsAvailable)(const VideoCodecs& codecs, std::string& reason);
+  // A writer whose file is open, ready for the first picture. Throws ExportError.
+  std::unique_ptr<VideoWriter> (*open)(const ExportSettings& settings, OutputGeometry geometry,
+                                       unsigned threads);
+};
+
+// The build both sides are compiled in (set by the build for both).
+inline constexpr char kVideoModuleBuild[] = PROJECTOR_VIDEO_MODULE_BUILD;
+// The name of the module's file, and of its entry point.
+inline constexpr char kVideoModuleFile[] = "projector-video.so";
+inline constexpr char kVideoModuleEntry[] = "projector_video_module";
+using VideoModuleEntry = const VideoModule* (*)();
 
 }  // namespace projector

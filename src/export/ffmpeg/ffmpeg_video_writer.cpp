@@ -1,4 +1,4 @@
-#include "export/video_writer.h"
+#include "export/ffmpeg/ffmpeg_video_writer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -52,14 +52,6 @@ Yuv yuvOf(const Rgb& c) {
 
 }  // namespace
 
-VideoCodecs videoCodecsOf(ExportKind kind, bool lossless) {
-  if (kind == ExportKind::Mp4) return {"mp4", lossless ? "libx264rgb" : "libx264", "aac"};
-  if (kind == ExportKind::Mkv)
-    return lossless ? VideoCodecs{"matroska", "libx264rgb", "flac"}
-                    : VideoCodecs{"matroska", "libvpx-vp9", "libopus"};
-  return {"webm", "libvpx-vp9", "libopus"};
-}
-
 bool videoCodecsAvailable(const VideoCodecs& codecs, std::string& reason) {
   if (!av_guess_format(codecs.muxer, nullptr, nullptr)) {
     reason = std::string("the installed FFmpeg libraries cannot write ") + codecs.muxer;
@@ -74,7 +66,8 @@ bool videoCodecsAvailable(const VideoCodecs& codecs, std::string& reason) {
   return true;
 }
 
-VideoWriter::VideoWriter(const ExportSettings& settings, OutputGeometry geometry, unsigned threads)
+FfmpegVideoWriter::FfmpegVideoWriter(const ExportSettings& settings, OutputGeometry geometry,
+                                     unsigned threads)
     : out_(settings.path), geometry_(std::move(geometry)), fps_(settings.fps) {
   av_log_set_level(AV_LOG_ERROR);  // the encoders' reports are not for the viewer
   try {
@@ -95,11 +88,11 @@ VideoWriter::VideoWriter(const ExportSettings& settings, OutputGeometry geometry
   }
 }
 
-VideoWriter::~VideoWriter() {
+FfmpegVideoWriter::~FfmpegVideoWriter() {
   release();
 }
 
-void VideoWriter::release() {
+void FfmpegVideoWriter::release() {
   if (format_ && format_->pb) avio_closep(&format_->pb);
   avformat_free_context(format_);
   format_ = nullptr;
@@ -110,12 +103,12 @@ void VideoWriter::release() {
   av_packet_free(&packet_);
 }
 
-void VideoWriter::fail(const std::string& what, int error) {
+void FfmpegVideoWriter::fail(const std::string& what, int error) {
   throw ExportError(out_.target().string(), what + " (" + errorText(error) + ")");
 }
 
-void VideoWriter::openVideo(const ExportSettings& settings, const VideoCodecs& codecs,
-                            unsigned threads) {
+void FfmpegVideoWriter::openVideo(const ExportSettings& settings, const VideoCodecs& codecs,
+                                  unsigned threads) {
   const AVCodec* codec = avcodec_find_encoder_by_name(codecs.video);
   if (!codec) throw ExportError(out_.target().string(), std::string("no encoder ") + codecs.video);
   video_ = avcodec_alloc_context3(codec);
@@ -170,7 +163,7 @@ void VideoWriter::openVideo(const ExportSettings& settings, const VideoCodecs& c
   if (!picture_) fail("out of memory", AVERROR(ENOMEM));
 }
 
-void VideoWriter::openAudio(const VideoCodecs& codecs) {
+void FfmpegVideoWriter::openAudio(const VideoCodecs& codecs) {
   const AVCodec* codec = avcodec_find_encoder_by_name(codecs.audio);
   if (!codec) throw ExportError(out_.target().string(), std::string("no encoder ") + codecs.audio);
   audio_ = avcodec_alloc_context3(codec);
@@ -201,7 +194,7 @@ void VideoWriter::openAudio(const VideoCodecs& codecs) {
   if (!audioFrame_) fail("out of memory", AVERROR(ENOMEM));
 }
 
-void VideoWriter::send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame) {
+void FfmpegVideoWriter::send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame) {
   int error = avcodec_send_frame(codec, frame);
   if (error < 0) fail("the encoder refused a frame", error);
   for (;;) {
@@ -216,7 +209,7 @@ void VideoWriter::send(AVCodecContext* codec, AVStream* stream, const AVFrame* f
   }
 }
 
-void VideoWriter::convert(const ShownPicture& picture) {
+void FfmpegVideoWriter::convert(const ShownPicture& picture) {
   // The encoder may still hold the last picture: a new one gets buffers of its own.
   av_frame_unref(picture_);
   picture_->format = video_->pix_fmt;
@@ -261,19 +254,19 @@ void VideoWriter::convert(const ShownPicture& picture) {
   }
 }
 
-int64_t VideoWriter::framesBefore(uint64_t micros) const {
+int64_t FfmpegVideoWriter::framesBefore(uint64_t micros) const {
   // Frame k stands at k / fps s.
   return static_cast<int64_t>((static_cast<WideUnsigned>(micros) * fps_ + kMicrosPerSecond - 1) /
                               kMicrosPerSecond);
 }
 
-void VideoWriter::sendCurrent(int64_t frame) {
+void FfmpegVideoWriter::sendCurrent(int64_t frame) {
   picture_->pts = frame;
   send(video_, videoStream_, picture_);
   lastSent_ = frame;
 }
 
-void VideoWriter::show(const ShownPicture& picture, uint64_t atMicros) {
+void FfmpegVideoWriter::show(const ShownPicture& picture, uint64_t atMicros) {
   // The picture standing until now shows at the frames before atMicros; if there are any, it
   // goes to the encoder once, at the first of them, and lasts until the next picture's frame.
   if (picture_->buf[0] && framesBefore(atMicros) > nextFrame_) sendCurrent(nextFrame_);
@@ -281,12 +274,12 @@ void VideoWriter::show(const ShownPicture& picture, uint64_t atMicros) {
   convert(picture);
 }
 
-void VideoWriter::sound(std::span<const int16_t> samples) {
+void FfmpegVideoWriter::sound(std::span<const int16_t> samples) {
   pendingSound_.insert(pendingSound_.end(), samples.begin(), samples.end());
   encodeAudio(false);
 }
 
-void VideoWriter::encodeAudio(bool last) {
+void FfmpegVideoWriter::encodeAudio(bool last) {
   const int frameSize = audio_->frame_size > 0 ? audio_->frame_size : kDefaultAudioFrame;
   const bool smallLast = audio_->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME ||
                          audio_->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE ||
@@ -324,7 +317,7 @@ void VideoWriter::encodeAudio(bool last) {
                       pendingSound_.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
-void VideoWriter::finish(uint64_t endMicros) {
+void FfmpegVideoWriter::finish(uint64_t endMicros) {
   if (!picture_->buf[0]) throw ExportError(out_.target().string(), "the export holds no picture");
   const int64_t frames = std::max<int64_t>(framesBefore(endMicros), 1);
   if (frames > nextFrame_) sendCurrent(nextFrame_);
