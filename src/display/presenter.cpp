@@ -1,5 +1,8 @@
 #include "display/presenter.h"
 
+#include <bit>
+#include <cstring>
+
 namespace projector {
 
 namespace {
@@ -19,23 +22,37 @@ Rgb colourOf(const PlanarDisplay& display, DisplayKind kind, uint8_t colourIndex
   return rgbFrom6Bit(display.dacEntry(display.dacIndexOf(colourIndex)));
 }
 
-std::vector<uint8_t> visibleIndices(const PlanarDisplay& display, DisplayKind kind) {
-  const int rows = visibleRows(kind);
-  std::vector<uint8_t> out(static_cast<std::size_t>(kScreenWidth) * rows);
-  for (int y = 0; y < rows; ++y) {
-    for (int column = 0; column < kBytesPerRow; ++column) {
-      const auto offset = static_cast<uint16_t>(y * kBytesPerRow + column);
-      const uint8_t p0 = display.planeByte(0, offset), p1 = display.planeByte(1, offset);
-      const uint8_t p2 = display.planeByte(2, offset), p3 = display.planeByte(3, offset);
-      uint8_t* pixel =
-          &out[static_cast<std::size_t>(y) * kScreenWidth + column * PlanarDisplay::kPixelsPerByte];
-      for (int bit = 0; bit < PlanarDisplay::kPixelsPerByte; ++bit) {
-        const int shift = PlanarDisplay::kPixelsPerByte - 1 - bit;
-        pixel[bit] = static_cast<uint8_t>(((p0 >> shift) & 1) | (((p1 >> shift) & 1) << 1) |
-                                          (((p2 >> shift) & 1) << 2) | (((p3 >> shift) & 1) << 3));
-      }
+void indicesOfPlaneBytes(const std::array<const uint8_t*, 4>& planes, std::size_t count,
+                         uint8_t* out) {
+  // A byte of one plane spread over the eight pixels it holds: the pixel of bit 7 in the
+  // lowest byte of the word, each pixel's byte holding the plane's bit in bit 0. Four lookups
+  // and three shifts give eight pixels.
+  static const std::array<uint64_t, 256> spread = [] {
+    std::array<uint64_t, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte)
+      for (int bit = 0; bit < PlanarDisplay::kPixelsPerByte; ++bit)
+        if (byte & (0x80u >> bit)) table[byte] |= uint64_t{1} << (8 * bit);
+    return table;
+  }();
+  for (std::size_t i = 0; i < count; ++i) {
+    const uint64_t v = spread[planes[0][i]] | spread[planes[1][i]] << 1 |
+                       spread[planes[2][i]] << 2 | spread[planes[3][i]] << 3;
+    uint8_t* pixels = out + i * PlanarDisplay::kPixelsPerByte;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(pixels, &v, sizeof v);
+    } else {
+      for (int p = 0; p < PlanarDisplay::kPixelsPerByte; ++p)
+        pixels[p] = static_cast<uint8_t>(v >> (8 * p));
     }
   }
+}
+
+std::vector<uint8_t> visibleIndices(const PlanarDisplay& display, DisplayKind kind) {
+  const auto bytes = static_cast<std::size_t>(visibleRows(kind)) * kBytesPerRow;
+  std::vector<uint8_t> out(bytes * PlanarDisplay::kPixelsPerByte);
+  indicesOfPlaneBytes({display.plane(0).data(), display.plane(1).data(), display.plane(2).data(),
+                       display.plane(3).data()},
+                      bytes, out.data());
   return out;
 }
 

@@ -27,6 +27,10 @@ Rgb colourOf(const PlanarDisplay& display, DisplayKind kind, uint8_t colourIndex
 
 // The visible page as one colour index per pixel, row-major, 640 x visibleRows(kind).
 std::vector<uint8_t> visibleIndices(const PlanarDisplay& display, DisplayKind kind);
+// The colour indices of `count` bytes of the four planes (the same offset in each), eight
+// pixels a byte, leftmost pixel (bit 7) first: `out` gets 8 x count indices.
+void indicesOfPlaneBytes(const std::array<const uint8_t*, 4>& planes, std::size_t count,
+                         uint8_t* out);
 // Colour indices as packed RGB, 3 bytes per pixel, through a table of the 16 colours.
 std::vector<uint8_t> rgbOfIndices(std::span<const uint8_t> indices,
                                   const std::array<Rgb, 16>& colours);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <bit>
 #include <cstring>
 
 namespace projector {
@@ -13,6 +13,8 @@ constexpr int64_t kLongestDelay = 65535;  // the delay field has 16 bits
 constexpr int kColourResolutionBits = 8;
 constexpr int kColours = 16;
 constexpr std::size_t kMostQueued = 4;
+// The file is written in pieces of this size: giflib hands over a few bytes at a time.
+constexpr std::size_t kBufferBytes = 1 << 16;
 
 // The LZW data of one image of 16 colours, compressed by giflib into memory: the data blocks
 // that follow the code-size byte, up to and with the empty block that ends them. A GIF of one
@@ -25,7 +27,7 @@ int appendBytes(GifFileType* gif, const GifByteType* bytes, int length) {
   return length;
 }
 
-std::vector<uint8_t> compressImage(std::vector<uint8_t> pixels, int width, int height) {
+std::vector<uint8_t> compressImage(const std::vector<uint8_t>& pixels, int width, int height) {
   std::vector<uint8_t> file;
   int error = 0;
   GifFileType* gif = EGifOpen(&file, appendBytes, &error);
@@ -35,7 +37,8 @@ std::vector<uint8_t> compressImage(std::vector<uint8_t> pixels, int width, int h
   const bool ok =
       EGifPutScreenDesc(gif, width, height, kColourResolutionBits, 0, map) != GIF_ERROR &&
       EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) != GIF_ERROR &&
-      EGifPutLine(gif, pixels.data(), static_cast<int>(pixels.size())) != GIF_ERROR;
+      EGifPutLine(gif, const_cast<GifPixelType*>(pixels.data()), static_cast<int>(pixels.size())) !=
+          GIF_ERROR;
   GifFreeMapObject(map);
   if (EGifCloseFile(gif, &error) == GIF_ERROR || !ok || file.size() <= kCodeSizeAt + 2) return {};
   // Past the code size: the blocks and their terminator, then the file's trailer byte.
@@ -71,8 +74,9 @@ GifWriter::GifWriter(const std::string& path, OutputGeometry geometry, bool loop
       codingThreads_(std::max(threads, 1u)) {
   if (!out_.open()) throw ExportError(out_.target().string(), out_.reason());
   int error = 0;
-  gif_ = EGifOpenFileName(out_.writingPath().c_str(), false, &error);
+  gif_ = EGifOpen(this, bufferBytes, &error);
   if (!gif_) fail(error);
+  compressors_ = std::make_unique<WorkerPool>(codingThreads_);
   worker_ = std::thread([this] { work(); });
 }
 
@@ -82,6 +86,19 @@ GifWriter::~GifWriter() {
     int ignored = 0;
     EGifCloseFile(gif_, &ignored);
   }
+}
+
+int GifWriter::bufferBytes(GifFileType* gif, const GifByteType* bytes, int length) {
+  auto* writer = static_cast<GifWriter*>(gif->UserData);
+  writer->buffer_.insert(writer->buffer_.end(), bytes, bytes + length);
+  if (writer->buffer_.size() >= kBufferBytes && !writer->flush()) return 0;
+  return length;
+}
+
+bool GifWriter::flush() {
+  const bool written = out_.write(buffer_);
+  buffer_.clear();
+  return written;
 }
 
 void GifWriter::enqueue(Frame frame) {
@@ -131,52 +148,94 @@ void GifWriter::stopWorker() {
 }
 
 void GifWriter::fail(int gifError) {
-  // A failed write has a better reason than giflib's guess of a full disk.
-  const int cause = errno;
-  if (gifError == E_GIF_ERR_WRITE_FAILED && cause != 0)
-    throw ExportError(out_.target().string(), std::strerror(cause));
+  // A failed write has its own reason ("File too large"), better than giflib's guess of a
+  // full disk.
+  if (out_.failed()) throw ExportError(out_.target().string(), out_.reason());
   throw ExportError(out_.target().string(), GifErrorString(gifError));
 }
+
+namespace {
+
+// The first and one past the last byte where two rows differ (first == last when they are
+// equal), eight bytes at a time.
+std::pair<int, int> differingSpan(const uint8_t* a, const uint8_t* b, int width) {
+  constexpr int kWord = sizeof(uint64_t);
+  const auto word = [](const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  static_assert(std::endian::native == std::endian::little);
+  int first = 0;
+  for (; first + kWord <= width; first += kWord) {
+    const uint64_t d = word(a + first) ^ word(b + first);
+    if (d) {
+      first += std::countr_zero(d) / 8;
+      break;
+    }
+  }
+  while (first < width && first + kWord > width && a[first] == b[first]) ++first;
+  if (first >= width) return {width, width};
+  int end = width;
+  for (; end - kWord >= first; end -= kWord) {
+    const uint64_t d = word(a + end - kWord) ^ word(b + end - kWord);
+    if (d) {
+      end -= std::countl_zero(d) / 8;
+      return {first, end};
+    }
+  }
+  while (end > first && a[end - 1] == b[end - 1]) --end;
+  return {first, end};
+}
+
+}  // namespace
 
 PixelRect GifWriter::changedRect(const ShownPicture& before, const ShownPicture& after) {
   const int width = after.width, rows = after.rows;
   if (before.width != width || before.rows != rows) return {0, 0, width, rows};
-  // Index pairs that look alike: with the same colours, exactly the equal indices.
-  std::array<std::array<bool, kColours>, kColours> alike{};
-  for (int a = 0; a < kColours; ++a)
-    for (int b = 0; b < kColours; ++b)
-      alike[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] =
-          before.colours[static_cast<std::size_t>(a)] == after.colours[static_cast<std::size_t>(b)];
-  const bool sameColours = before.colours == after.colours;
-  const auto rowDiffers = [&](int y) {
-    const uint8_t* a = before.indices.data() + static_cast<std::size_t>(y) * width;
-    const uint8_t* b = after.indices.data() + static_cast<std::size_t>(y) * width;
-    if (sameColours) return std::memcmp(a, b, static_cast<std::size_t>(width)) != 0;
-    for (int x = 0; x < width; ++x)
-      if (!alike[a[x] & 15][b[x] & 15]) return true;
-    return false;
+  const auto rowOf = [width](const ShownPicture& p, int y) {
+    return p.indices.data() + static_cast<std::size_t>(y) * width;
   };
-  int top = 0;
-  while (top < rows && !rowDiffers(top)) ++top;
-  if (top == rows) return {};
-  int bottom = rows - 1;
-  while (!rowDiffers(bottom)) --bottom;
-  int left = width, right = -1;
-  for (int y = top; y <= bottom; ++y) {
-    const uint8_t* a = before.indices.data() + static_cast<std::size_t>(y) * width;
-    const uint8_t* b = after.indices.data() + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < left; ++x)
-      if (!alike[a[x] & 15][b[x] & 15]) {
-        left = x;
-        break;
-      }
-    for (int x = width - 1; x > right; --x)
-      if (!alike[a[x] & 15][b[x] & 15]) {
-        right = x;
-        break;
-      }
+  // With the same colours, none of them twice, a pixel changes colour exactly when its index
+  // changes: whole words of pixels can be compared.
+  bool byIndex = before.colours == after.colours;
+  for (std::size_t a = 0; byIndex && a < kColours; ++a)
+    for (std::size_t b = a + 1; byIndex && b < kColours; ++b)
+      byIndex = !(after.colours[a] == after.colours[b]);
+  int top = rows, bottom = -1, left = width, right = 0;
+  if (byIndex) {
+    for (int y = 0; y < rows; ++y) {
+      const uint8_t *a = rowOf(before, y), *b = rowOf(after, y);
+      if (std::memcmp(a, b, static_cast<std::size_t>(width)) == 0) continue;
+      const auto [first, end] = differingSpan(a, b, width);
+      top = std::min(top, y);
+      bottom = y;
+      left = std::min(left, first);
+      right = std::max(right, end);
+    }
+  } else {
+    // Index pairs that look alike: pixels whose colour stays need not be drawn again.
+    std::array<std::array<bool, kColours>, kColours> alike{};
+    for (int a = 0; a < kColours; ++a)
+      for (int b = 0; b < kColours; ++b)
+        alike[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] =
+            before.colours[static_cast<std::size_t>(a)] ==
+            after.colours[static_cast<std::size_t>(b)];
+    for (int y = 0; y < rows; ++y) {
+      const uint8_t *a = rowOf(before, y), *b = rowOf(after, y);
+      int first = 0;
+      while (first < width && alike[a[first] & 15][b[first] & 15]) ++first;
+      if (first == width) continue;
+      int end = width;
+      while (alike[a[end - 1] & 15][b[end - 1] & 15]) --end;
+      top = std::min(top, y);
+      bottom = y;
+      left = std::min(left, first);
+      right = std::max(right, end);
+    }
   }
-  return {left, top, right - left + 1, bottom - top + 1};
+  if (bottom < 0) return {};
+  return {left, top, right - left, bottom - top + 1};
 }
 
 void GifWriter::open() {
@@ -206,8 +265,10 @@ void GifWriter::queueImage(const ShownPicture& picture, PixelRect stored, int64_
   image.delay = delay;
   std::vector<uint8_t> pixels(static_cast<std::size_t>(image.rect.width) * image.rect.height);
   scaleIndices(picture, geometry_, image.rect, pixels.data());
-  image.code = std::async(std::launch::async, compressImage, std::move(pixels), image.rect.width,
-                          image.rect.height);
+  image.code = compressors_->run(
+      [pixels = std::move(pixels), width = image.rect.width, height = image.rect.height] {
+        return compressImage(pixels, width, height);
+      });
   coding_.push_back(std::move(image));
   writeCodedImages(codingThreads_);
 }
@@ -257,20 +318,20 @@ void GifWriter::writeImage(CodedImage& image) {
   }
 }
 
-void GifWriter::write(const Frame& frame) {
+void GifWriter::write(Frame& frame) {
   PixelRect stored{0, 0, frame.picture.width, frame.picture.rows};
   if (anyWritten_) {
     stored = changedRect(canvas_, frame.picture);
     if (stored.empty()) stored = {0, 0, 1, 1};  // nothing to see changes; the time still passes
   }
-  canvas_ = frame.picture;
+  canvas_ = std::move(frame.picture);
   if (!anyWritten_) open();
   anyWritten_ = true;
   int64_t delay = frame.delay;
-  queueImage(frame.picture, stored, std::min(delay, kLongestDelay));
+  queueImage(canvas_, stored, std::min(delay, kLongestDelay));
   // A picture that stays longer than one delay can say goes on in frames that change nothing.
   for (delay -= kLongestDelay; delay > 0; delay -= kLongestDelay)
-    queueImage(frame.picture, {0, 0, 1, 1}, std::min(delay, kLongestDelay));
+    queueImage(canvas_, {0, 0, 1, 1}, std::min(delay, kLongestDelay));
 }
 
 void GifWriter::show(const ShownPicture& picture, uint64_t atMicros) {
@@ -305,7 +366,7 @@ void GifWriter::finish(uint64_t endMicros) {
   int error = 0;
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
-  if (closed == GIF_ERROR) fail(error);
+  if (closed == GIF_ERROR || !flush()) fail(error);
   if (!out_.commit()) throw ExportError(out_.target().string(), out_.reason());
 }
 

@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "export/export_writer.h"
 #include "export/output_geometry.h"
+#include "export/worker_pool.h"
 #include "platform/common/output_file.h"
 
 namespace projector {
@@ -64,11 +66,13 @@ class GifWriter : public ExportWriter {
     int64_t delay = 0;
     std::future<std::vector<uint8_t>> code;  // LZW data blocks, compressed on a thread
   };
-  void write(const Frame& frame);
+  void write(Frame& frame);
   void queueImage(const ShownPicture& picture, PixelRect stored, int64_t delay);
   void writeImage(CodedImage& image);
   void writeCodedImages(std::size_t keep);
-  void fail(int gifError);
+  [[noreturn]] void fail(int gifError);
+  static int bufferBytes(GifFileType* gif, const GifByteType* bytes, int length);
+  bool flush();
 
   OutputFile out_;
   OutputGeometry geometry_;
@@ -81,6 +85,8 @@ class GifWriter : public ExportWriter {
   bool anyWritten_ = false;
   std::deque<CodedImage> coding_;  // in the file's order, compressed side by side
   std::size_t codingThreads_ = 1;
+  std::unique_ptr<WorkerPool> compressors_;
+  std::vector<uint8_t> buffer_;  // bytes giflib gave that are not yet in the file
 
   std::mutex mutex_;
   std::condition_variable queued_, taken_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "display/presenter.h"
@@ -91,6 +92,14 @@ TEST(ScaleIndices, EveryOutputPixelIsItsNearestStoredPixel) {
   }
 }
 
+// The page pixel by pixel, through the display's own reading of the planes.
+std::vector<uint8_t> pagePixels(const PlanarDisplay& display, DisplayKind kind) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < visibleRows(kind); ++y)
+    for (int x = 0; x < kScreenWidth; ++x) out.push_back(display.pixel(x, y));
+  return out;
+}
+
 TEST(PageWatcher, ReadsThePageAsThePresenterDoesAndSeesEveryChange) {
   PlanarDisplay display;
   std::mt19937 random(5);
@@ -104,19 +113,34 @@ TEST(PageWatcher, ReadsThePageAsThePresenterDoesAndSeesEveryChange) {
   for (const DisplayKind kind : {DisplayKind::Vga, DisplayKind::Ega}) {
     PageWatcher watcher;
     ASSERT_TRUE(watcher.look(display, kind));
-    EXPECT_EQ(watcher.picture().indices, visibleIndices(display, kind));
+    EXPECT_EQ(watcher.picture().indices, pagePixels(display, kind));
+    EXPECT_EQ(visibleIndices(display, kind), pagePixels(display, kind));
     EXPECT_FALSE(watcher.look(display, kind));
   }
 
   PageWatcher watcher;
   watcher.look(display, DisplayKind::Vga);
-  display.setPlaneByte(3, 38399, static_cast<uint8_t>(display.planeByte(3, 38399) ^ 1));
-  EXPECT_TRUE(watcher.look(display, DisplayKind::Vga)) << "the last pixel of the page";
+  // Changes of a few rows, each in another plane: the picture is the whole page again.
+  const struct {
+    int plane;
+    uint16_t offset;
+    const char* where;
+  } changes[] = {{3, 38399, "the last pixel of the page"},
+                 {0, 0, "the first"},
+                 {2, 12345, "inside a row"},
+                 {1, 80 * 200 + 79, "the end of a row"}};
+  for (const auto& c : changes) {
+    display.setPlaneByte(c.plane, c.offset,
+                         static_cast<uint8_t>(display.planeByte(c.plane, c.offset) ^ 0x21));
+    EXPECT_TRUE(watcher.look(display, DisplayKind::Vga)) << c.where;
+    EXPECT_EQ(watcher.picture().indices, pagePixels(display, DisplayKind::Vga)) << c.where;
+  }
   display.setPlaneByte(0, 38400, static_cast<uint8_t>(display.planeByte(0, 38400) ^ 1));
   EXPECT_FALSE(watcher.look(display, DisplayKind::Vga)) << "below the page is not shown";
   display.setDacEntry(3, 1, 2, 3);
   EXPECT_TRUE(watcher.look(display, DisplayKind::Vga)) << "a colour of the DAC";
   EXPECT_EQ(watcher.picture().colours[3], (Rgb{4, 8, 12}));
+  EXPECT_EQ(watcher.picture().indices, pagePixels(display, DisplayKind::Vga));
 }
 
 TEST(GifChangedRect, HoldsEveryPixelWhoseColourChanged) {
@@ -157,6 +181,40 @@ TEST(GifChangedRect, HoldsEveryPixelWhoseColourChanged) {
   lookalike.indices[30 * 64 + 50] = 2;
   lookalike.colours[15] = {9, 9, 9};
   EXPECT_TRUE(GifWriter::changedRect(before, lookalike).empty());
+}
+
+TEST(GifChangedRect, IsTheBoundingBoxOfTheChangedPixelsAtAnyWidth) {
+  std::mt19937 random(11);
+  for (const int width : {1, 7, 8, 9, 17, 61, 640}) {
+    for (int round = 0; round < 40; ++round) {
+      ShownPicture before;
+      before.width = width;
+      before.rows = 9;
+      before.indices.resize(static_cast<std::size_t>(width) * 9);
+      for (uint8_t& index : before.indices) index = static_cast<uint8_t>(random() % 16);
+      ShownPicture after = before;
+      for (int n = static_cast<int>(random() % 4); n > 0; --n)
+        after.indices[random() % after.indices.size()] ^= static_cast<uint8_t>(1 + random() % 15);
+      int left = width, right = -1, top = 9, bottom = -1;
+      for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < width; ++x)
+          if (before.indices[static_cast<std::size_t>(y * width + x)] !=
+              after.indices[static_cast<std::size_t>(y * width + x)]) {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+          }
+      const PixelRect r = GifWriter::changedRect(before, after);
+      SCOPED_TRACE(testing::Message() << "width " << width << " round " << round);
+      if (right < 0) {
+        EXPECT_TRUE(r.empty());
+        continue;
+      }
+      EXPECT_EQ(r.left, left);
+      EXPECT_EQ(r.width, right - left + 1);
+      EXPECT_EQ(r.top, top);
+      EXPECT_EQ(r.height, bottom - top + 1);
+    }
+  }
 }
 
 }  // namespace

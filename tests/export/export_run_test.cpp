@@ -274,6 +274,7 @@ TEST_F(ExportRun, AnOutputThatFailsWhileWrittenIsStatusThreeAndLeavesNothing) {
     EXPECT_EQ(r.status, 3) << r.output;
     EXPECT_NE(r.output.find("an output could not be written"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(name), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("File too large"), std::string::npos) << "the real reason";
     EXPECT_TRUE(fs::is_empty(dir_)) << name;
   }
 }
