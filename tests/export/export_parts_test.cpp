@@ -191,6 +191,8 @@ TEST(GifChangedRect, IsTheBoundingBoxOfTheChangedPixelsAtAnyWidth) {
       before.width = width;
       before.rows = 9;
       before.indices.resize(static_cast<std::size_t>(width) * 9);
+      for (int c = 0; c < 16; ++c)
+        before.colours[static_cast<std::size_t>(c)] = {static_cast<uint8_t>(c), 0, 0};
       for (uint8_t& index : before.indices) index = static_cast<uint8_t>(random() % 16);
       ShownPicture after = before;
       for (int n = static_cast<int>(random() % 4); n > 0; --n)
