@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* name : {"C:A.SEQ", "C:B.SEQ", "C:CRED.SEQ", "C:ZEP00.SEQ", "C:A.SHW"})
     machine->files.files[name] = file;
   ShowSetup setup;
+  setup.quietEnd = true;
   setup.scriptBytes = std::vector<uint8_t>(data + 2, data + 2 + scriptLength);
   const int status = runProjector(machine.p(), tail, setup);
   if (status != 0 && (status < 250 || status > 255)) __builtin_trap();
