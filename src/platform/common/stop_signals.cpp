@@ -40,9 +40,11 @@ bool install() {
     struct sigaction current {};
     sigaction(kSignals[i], nullptr, &current);
     if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == noteStopSignal) continue;
-    // A signal that whoever started us ignores stays ignored (nohup, a shell's background
-    // job): the person asked for the program to live through it.
-    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
+    // A hang-up ignored by whoever started us stays ignored: that is what nohup asks for.
+    // An ignored interrupt is noted all the same: shells ignore it in every background job
+    // without being asked, and an interrupt sent to the player on purpose must still end it.
+    if (kSignals[i] == SIGHUP && !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN)
+      continue;
     struct sigaction action {};
     action.sa_sigaction = noteStopSignal;
     action.sa_flags = SA_SIGINFO;

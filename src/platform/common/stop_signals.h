@@ -7,8 +7,8 @@
 
 namespace projector::stop_signals {
 
-// Puts the noting handler in place over whatever handles the signals now, except over a
-// signal that is ignored. True when this call put it there (false when it already was), so
+// Puts the noting handler in place over whatever handles the signals now, except over an
+// ignored hang-up (nohup). True when this call put it there (false when it already was), so
 // that the caller knows it may restore().
 bool install();
 // Puts back the handlers that install() found.
