@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/export_job.h"
 #include "app/noting_machine.h"
+#include "app/output_names.h"
 #include "app/run_outputs.h"
 #include "app/show_request.h"
 #include "cli/option_table.h"
@@ -81,6 +82,7 @@ int run(const CommandLine& cl) {
     std::cout << settingsReport(options) << std::flush;
     return 0;
   }
+  if (const auto clash = sameOutputTwice(cl)) return fail(*clash);
   std::string error;
   std::optional<ShowRequest> request = prepareShow(cl, error);
   if (!request) return fail(error);

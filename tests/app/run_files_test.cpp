@@ -90,6 +90,9 @@ TEST_F(RunFiles, WhatCannotBeReadIsAUsageErrorBeforeTheShow) {
       {"--dir " + at("none"), "--dir " + at("none") + ": there is no such folder"},
       {"--drive D=" + at("LOOP.SHW"), "it is not a folder"},
       {"--show-folder " + at("none"), "there is no such folder"},
+      {"--screenshot " + at("a.png") + " --dump-screen " + at("a.png"),
+       "--dump-screen " + at("a.png") + " and --screenshot " + at("a.png") +
+           " name the same file"},
   };
   for (const Case& c : cases) {
     const Result r = runPlayer("--headless --max-ticks 10 " + c.arguments);
@@ -97,6 +100,7 @@ TEST_F(RunFiles, WhatCannotBeReadIsAUsageErrorBeforeTheShow) {
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
     EXPECT_EQ(r.output.find("time limit"), std::string::npos) << "the show ran: " << c.arguments;
   }
+  EXPECT_EQ(leftBehind(), (std::vector<std::string>{"BIG.SEQ", "big.shw", "pipe"}));
 }
 
 TEST_F(RunFiles, AnOutputThatCannotBeWrittenIsNamedAndLeavesNothing) {

@@ -75,11 +75,7 @@ bool OutputFile::open() {
     fail("it is a folder");
     return false;
   }
-  // Nothing is ever created among the devices: /dev/stdout and its kind are written in place
-  // even when they lead to a regular file, which belongs to whoever opened it.
-  const std::string given = target_.lexically_normal().string();
-  const bool systemPath = given.rfind("/dev/", 0) == 0 || given.rfind("/proc/", 0) == 0;
-  if (exists && (systemPath || !fs::is_regular_file(status))) {
+  if (exists && writtenInPlace(target_)) {
     // A device or a pipe: written in place. Non-blocking only for the open, so that a pipe
     // nobody reads is refused instead of waited for.
     fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -186,6 +182,16 @@ bool OutputFile::commit() {
   }
   committed_ = true;
   return true;
+}
+
+bool writtenInPlace(const fs::path& target) {
+  // Nothing is ever created among the devices: /dev/stdout and its kind are written in place
+  // even when they lead to a regular file, which belongs to whoever opened it.
+  const std::string given = target.lexically_normal().string();
+  if (given.rfind("/dev/", 0) == 0 || given.rfind("/proc/", 0) == 0) return true;
+  std::error_code error;
+  const fs::file_status status = fs::status(target, error);
+  return !error && fs::exists(status) && !fs::is_regular_file(status);
 }
 
 bool writeOutputFile(const fs::path& target, std::span<const uint8_t> bytes,

@@ -72,6 +72,10 @@ class OutputFile {
   std::string reason_;
 };
 
+// Whether `target` is written in place instead of being replaced: it exists and is not a
+// regular file (a terminal, a pipe, /dev/null), or it lies under /dev or /proc.
+bool writtenInPlace(const std::filesystem::path& target);
+
 // Writes `bytes` whole as the file `target`; false with the reason.
 bool writeOutputFile(const std::filesystem::path& target, std::span<const uint8_t> bytes,
                      std::string& reason);
