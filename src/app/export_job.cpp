@@ -14,6 +14,7 @@
 #include "export/video_writer.h"
 #include "host/run_end.h"
 #include "platform/common/output_file.h"
+#include "platform/common/printable_text.h"
 #include "startup/entry.h"
 
 namespace projector {
@@ -22,7 +23,7 @@ namespace {
 constexpr int kUsageError = 2;
 
 int refuse(const std::string& message, int& status) {
-  std::cerr << "projector: " << message << "\n";
+  std::cerr << "projector: " << printableText(message) << "\n";
   return status = kUsageError;
 }
 
@@ -255,7 +256,7 @@ int ExportJob::complete(uint64_t endMicros, bool stoppedBySignal, int runStatus)
       std::error_code ignored;
       std::filesystem::remove(std::filesystem::path(settings_.path).parent_path(), ignored);
     }
-    std::cerr << "projector: an output could not be written: " << *failure_ << "\n";
+    std::cerr << "projector: an output could not be written: " << printableText(*failure_) << "\n";
     return kOutputFailed;
   }
   if (stoppedBySignal)

@@ -16,6 +16,7 @@
 #include "cli/option_table.h"
 #include "host/run_end.h"
 #include "platform/common/dos_file_system.h"
+#include "platform/common/printable_text.h"
 #include "platform/common/stop_signals.h"
 #include "platform/headless/headless_host.h"
 #include "script/projector.h"
@@ -35,8 +36,10 @@ constexpr int kUsageError = 2;
 // A fault of the program itself: an exception nothing else caught.
 constexpr int kInternalError = 1;
 
+// Mistakes quote what the person gave (names, key-script lines); a choice of shows is a
+// message of several lines.
 int fail(const std::string& message) {
-  std::cerr << "projector: " << message << "\n";
+  std::cerr << "projector: " << printableText(message, LineBreaks::Keep) << "\n";
   return kUsageError;
 }
 
@@ -205,7 +208,7 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::cerr << "projector: out of memory\n";
   } catch (const std::exception& e) {
-    std::cerr << "projector: internal error: " << e.what() << "\n";
+    std::cerr << "projector: internal error: " << printableText(e.what()) << "\n";
   } catch (...) {
     std::cerr << "projector: internal error\n";
   }

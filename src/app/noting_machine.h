@@ -1,10 +1,13 @@
 #pragma once
 // The host's machine services with the player's notes (every message the band shows, a load
-// that loads nothing) written to standard error, one line each, beside the picture.
+// that loads nothing) written to standard error, one line each, beside the picture. A note
+// may quote a name from a show script, so its unprintable bytes are escaped there (the band
+// shows the player's text as it stands).
 
 #include <iostream>
 
 #include "host/machine_host.h"
+#include "platform/common/printable_text.h"
 
 namespace projector {
 
@@ -19,7 +22,7 @@ class NotingMachine : public MachineHost {
   void installHandlers() override { inner_.installHandlers(); }
   void restoreHandlers() override { inner_.restoreHandlers(); }
   void note(std::string_view text) override {
-    std::cerr << "projector: " << text << std::endl;
+    std::cerr << "projector: " << printableText(text) << std::endl;
     inner_.note(text);
   }
 

@@ -6,6 +6,7 @@
 
 #include "display/presenter.h"
 #include "platform/common/output_file.h"
+#include "platform/common/printable_text.h"
 #include "platform/headless/wav_writer.h"
 #include "png/png_writer.h"
 #include "script/projector.h"
@@ -83,7 +84,7 @@ bool RunOutputs::open(std::ostream& err) {
   bool all = true;
   for (const auto& output : outputs_) {
     if (output->file.open()) continue;
-    err << "projector: " << output->option << " " << output->file.target().string()
+    err << "projector: " << output->option << " " << printableText(output->file.target().string())
         << ": cannot be written: " << output->file.reason() << "\n";
     output->reported = true;
     all = false;
@@ -105,7 +106,7 @@ SampleSink* RunOutputs::audio(uint32_t sampleRate) {
 bool RunOutputs::commit(Output& output, std::ostream& err) {
   if (output.file.commit()) return true;
   if (!output.reported)
-    err << "projector: " << output.option << " " << output.file.target().string()
+    err << "projector: " << output.option << " " << printableText(output.file.target().string())
         << ": not written: " << output.file.reason() << "\n";
   output.reported = true;
   return false;

@@ -4,6 +4,7 @@
 
 #include "interaction/interaction_state.h"
 #include "platform/common/input_file.h"
+#include "platform/common/printable_text.h"
 #include "platform/common/show_folder.h"
 #include "script/script_state.h"
 
@@ -107,7 +108,7 @@ std::optional<CommandLine> commandLineFor(const fs::path& path, CommandLine cl,
     cl.playFile = path.string();
     return cl;
   }
-  message = path.string() +
+  message = printableText(path.string()) +
             " is not something the player plays: a sequence file (.SEQ), a show script (.SHW) "
             "or a show folder";
   return std::nullopt;

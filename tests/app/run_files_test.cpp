@@ -91,8 +91,7 @@ TEST_F(RunFiles, WhatCannotBeReadIsAUsageErrorBeforeTheShow) {
       {"--drive D=" + at("LOOP.SHW"), "it is not a folder"},
       {"--show-folder " + at("none"), "there is no such folder"},
       {"--screenshot " + at("a.png") + " --dump-screen " + at("a.png"),
-       "--dump-screen " + at("a.png") + " and --screenshot " + at("a.png") +
-           " name the same file"},
+       "--dump-screen " + at("a.png") + " and --screenshot " + at("a.png") + " name the same file"},
   };
   for (const Case& c : cases) {
     const Result r = runPlayer("--headless --max-ticks 10 " + c.arguments);
@@ -244,6 +243,30 @@ TEST_F(RunFiles, MessagesAndLoadsOfNothingAreToldOnStandardError) {
   EXPECT_EQ(nothing.status, 0);
   EXPECT_NE(nothing.output.find("nothing loaded for \"C:NOTES.TXT\""), std::string::npos)
       << nothing.output;
+}
+
+TEST_F(RunFiles, NamesFromOutsideReachTheTerminalWithTheirControlBytesEscaped) {
+  writeBytes(at("keys.txt"), {'1', '0', '0', ' ', 0xFF, 0xFE, '\n'});
+  struct Case {
+    std::string program;
+    std::string arguments;  // the names go in single quotes, byte for byte
+    std::string says;
+  };
+  const Case cases[] = {
+      {PROJECTOR_BINARY, "--headless --script '" + at("x\x1b]0;t\x07.shw") + "'",
+       "x\\x1B]0;t\\x07.shw: No such file"},
+      {PROJECTOR_BINARY, "--headless --keys " + at("keys.txt"), "unknown key name \"\\xFF\\xFE\""},
+      // A name the player takes as it stands and puts in its message band.
+      {PROJECTOR_BINARY, "--headless --max-ticks 50 --play '" + at("a\xff\x9b.seq") + "'",
+       "projector: FILE NOT FOUND!  C:A\\xFF\\x9B.SEQ\n"},
+      {PROJECTOR_BINARY, "'--\x1b[5m'", "unknown option --\\x1B[5m"},
+      {SEQTOOL_BINARY, "info '" + at("q\x1b[5m.SEQ") + "'", "q\\x1B[5m.SEQ: No such file"},
+  };
+  for (const Case& c : cases) {
+    const Result r = testing::runCommand(c.program, c.arguments);
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
+    EXPECT_EQ(r.output.find_first_of("\x1b\x07\xff\x9b"), std::string::npos) << r.output;
+  }
 }
 
 }  // namespace

@@ -69,6 +69,16 @@ TEST(ShowFolder, AFolderThatLacksAFewBuiltInFilesSaysWhich) {
   EXPECT_NE(describeChoice(chooseShow({}), "empty").find("no show script"), std::string::npos);
 }
 
+TEST(ShowFolder, TheChoiceListsNamesWithTheirControlBytesEscapedOneALine) {
+  const std::string text =
+      describeChoice(chooseShow({"A\nB.SHW", "\x1b[2J.SHW", "Z.SEQ"}), "f\x1bx");
+  EXPECT_EQ(text,
+            "f\\x1Bx holds more than one show; choose one:\n"
+            "  projector --dir f\\x1Bx --script f\\x1Bx/\\x1B[2J.SHW\n"
+            "  projector --dir f\\x1Bx --script f\\x1Bx/A\\x0AB.SHW\n"
+            "  projector --play f\\x1Bx/Z.SEQ\n");
+}
+
 TEST(ShowFolder, TheBuiltInFilesAreWhatTheBuiltInScriptLoads) {
   const std::span<const uint8_t> area = builtInScriptArea(builtInDataBlock());
   const std::string text = authoring::decompileScript(area);

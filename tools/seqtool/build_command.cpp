@@ -58,12 +58,12 @@ int runBuild(Arguments args, CommandStreams io) {
   if (const auto* e = std::get_if<projector::authoring::DescriptionError>(&built))
     return complain(io, kExitFailure, descriptionFile + ": " + e->text());
   std::vector<uint8_t> bytes = std::get<std::vector<uint8_t>>(std::move(built));
-  for (const std::string& note : notes) io.err << "seqtool: build: note: " << note << "\n";
+  for (const std::string& buildNote : notes) note(io, "build: note: " + buildNote);
 
   if (method) {
     projector::packing::PackOutcome packed = projector::packing::packImageChecked(bytes, *method);
     if (!packed.ok()) return complain(io, kExitFailure, "build: " + packed.error);
-    for (const std::string& note : packed.notes) io.err << "seqtool: build: " << note << "\n";
+    for (const std::string& packNote : packed.notes) note(io, "build: " + packNote);
     bytes = std::move(packed.bytes);
   }
   if (!writeWholeFile((*files)[1], bytes, error))

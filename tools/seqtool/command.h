@@ -43,8 +43,10 @@ int runSheet(Arguments args, CommandStreams io);
 int runShow(Arguments args, CommandStreams io);
 int runPalette(Arguments args, CommandStreams io);
 
-// "seqtool: " + text on the error stream; returns `status` for a one-line `return`.
+// "seqtool: " + text on the error stream, its unprintable bytes escaped (the texts quote names
+// and lines from files); complain returns `status` for a one-line `return`.
 int complain(CommandStreams io, int status, std::string_view text);
+void note(CommandStreams io, std::string_view text);
 
 // The words of a command's arguments (what is not an option), read through its option table.
 // Nothing, with `status` set, when the command is done: its help printed on --help or -h

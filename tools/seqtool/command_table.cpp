@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "command.h"
+#include "platform/common/printable_text.h"
 
 namespace seqtool {
 
@@ -25,8 +26,12 @@ std::span<const Command> commandTable() {
 }
 
 int complain(CommandStreams io, int status, std::string_view text) {
-  io.err << "seqtool: " << text << "\n";
+  note(io, text);
   return status;
+}
+
+void note(CommandStreams io, std::string_view text) {
+  io.err << "seqtool: " << projector::printableText(text) << "\n";
 }
 
 std::optional<std::vector<std::string>> readArguments(const projector::cli::OptionTable& table,

@@ -8,6 +8,7 @@
 
 #include "cli/option_table.h"
 #include "command.h"
+#include "platform/common/printable_text.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
   try {
     return run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& e) {
-    std::cerr << "seqtool: internal error: " << e.what() << "\n";
+    std::cerr << "seqtool: internal error: " << projector::printableText(e.what()) << "\n";
   } catch (...) {
     std::cerr << "seqtool: internal error\n";
   }
@@ -51,7 +52,7 @@ int run(const std::vector<std::string>& args) {
   std::string error;
   const auto parsed = table.parse(args, error);
   if (!parsed) {
-    std::cerr << "seqtool: " << error << "\n";
+    std::cerr << "seqtool: " << projector::printableText(error) << "\n";
     return seqtool::kExitUsage;
   }
   const std::vector<std::string>& words = parsed->words;
@@ -72,14 +73,15 @@ int run(const std::vector<std::string>& args) {
       std::cerr << "seqtool: " << c.name << ": out of memory\n";
       return seqtool::kExitFailure;
     } catch (const std::exception& e) {
-      std::cerr << "seqtool: " << c.name << ": " << e.what() << "\n";
+      std::cerr << "seqtool: " << c.name << ": " << projector::printableText(e.what()) << "\n";
       return seqtool::kExitFailure;
     } catch (...) {
       std::cerr << "seqtool: " << c.name << ": internal error\n";
       return seqtool::kExitFailure;
     }
   }
-  std::cerr << "seqtool: unknown command '" << (words.empty() ? "" : words[0]) << "'\n"
+  std::cerr << "seqtool: unknown command '"
+            << projector::printableText(words.empty() ? "" : words[0]) << "'\n"
             << table.helpText();
   return seqtool::kExitUsage;
 }

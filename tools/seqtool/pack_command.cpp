@@ -75,7 +75,7 @@ int runPack(Arguments args, CommandStreams io) {
   const auto packed =
       projector::packing::packImageChecked(*plain, *method, after.empty() ? nullptr : &ring);
   if (!packed.ok()) return complain(io, kExitFailure, in + ": " + packed.error);
-  for (const std::string& note : packed.notes) io.err << "seqtool: note: " << note << "\n";
+  for (const std::string& text : packed.notes) note(io, "note: " + text);
   if (!writeWholeFile(out, packed.bytes, why)) return complain(io, kExitFailure, why);
   io.out << in << ": " << plain->size() << " -> " << packed.bytes.size() << " bytes (" << methodText
          << ")\n";

@@ -42,9 +42,8 @@ int compile(const std::string& sourceFile, const std::string& outFile, bool werr
   if (const auto* e = std::get_if<ScriptTextError>(&compiled))
     return complain(io, kExitFailure, sourceFile + ": " + e->text());
   for (const ScriptWarning& w : warnings)
-    io.err << "seqtool: " << sourceFile << ": "
-           << (w.line > 0 ? "line " + std::to_string(w.line) + ": " : "")
-           << (werror ? "error: " : "warning: ") << w.message << "\n";
+    note(io, sourceFile + ": " + (w.line > 0 ? "line " + std::to_string(w.line) + ": " : "") +
+                 (werror ? "error: " : "warning: ") + w.message);
   if (werror && !warnings.empty())
     return complain(io, kExitFailure,
                     sourceFile + ": --werror makes the warnings errors; nothing was written");

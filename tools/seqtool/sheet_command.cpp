@@ -178,11 +178,11 @@ int runSheet(Arguments args, CommandStreams io) {
                       error))
     return complain(io, kExitFailure, error);
   if (framesPlayed > thumbnails.size())
-    io.err << "seqtool: sheet: note: the sheet shows the first " << thumbnails.size() << " of "
-           << framesPlayed << " frames\n";
+    note(io, "sheet: note: the sheet shows the first " + std::to_string(thumbnails.size()) +
+                 " of " + std::to_string(framesPlayed) + " frames");
   if (run.message)
-    io.err << "seqtool: sheet: note: the player stopped with message " << run.message->number
-           << ": " << run.message->text << "\n";
+    note(io, "sheet: note: the player stopped with message " + std::to_string(run.message->number) +
+                 ": " + run.message->text);
   return kExitOk;
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <set>
 
+#include "platform/common/printable_text.h"
+
 namespace projector {
 namespace {
 
@@ -79,16 +81,19 @@ ShowChoice chooseShow(const std::vector<std::string>& fileNames) {
   return choice;
 }
 
+// The names come from a folder on disk and the lines are for a terminal: each is escaped on
+// its own, so that a name cannot break a line either.
 std::string describeChoice(const ShowChoice& choice, std::string_view folder) {
-  const std::string where(folder.empty() ? "." : folder);
+  const std::string where = printableText(folder.empty() ? "." : folder);
   std::string text;
   if (choice.choices.empty()) {
     text = where + " holds no show script and no sequence file.\n";
   } else {
     text = where + " holds more than one show; choose one:\n";
-    for (const std::string& name : choice.choices) {
+    for (const std::string& given : choice.choices) {
+      const std::string name = printableText(given);
       std::string extension;
-      openableExtension(name, extension);
+      openableExtension(given, extension);
       const bool script = extension.starts_with("SH");
       text += script ? "  projector --dir " + where + " --script " + where + "/" + name + "\n"
                      : "  projector --play " + where + "/" + name + "\n";

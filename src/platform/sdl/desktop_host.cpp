@@ -9,6 +9,7 @@
 #include "host/run_end.h"
 #include "platform/common/key_buffer.h"
 #include "platform/common/output_file.h"
+#include "platform/common/printable_text.h"
 #include "platform/common/stop_signals.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/bios_keys.h"
@@ -235,7 +236,7 @@ class SdlDesktopHost : public DesktopHost,
     if (const int signal = stop_signals::takePending())
       throw QuitRequest{stop_signals::endReason(signal)};
     if (closed_) throw QuitRequest{};
-    if (dropAccepted_) throw QuitRequest{"playing " + dropped_};
+    if (dropAccepted_) throw QuitRequest{"playing " + printableText(dropped_)};
     if (noticeUntil_ != 0 && now >= noticeUntil_) {
       noticeUntil_ = 0;
       showTitle();
@@ -315,7 +316,7 @@ class SdlDesktopHost : public DesktopHost,
       dropped_ = path;
       return;
     }
-    std::cerr << "projector: " << message << "\n";
+    std::cerr << "projector: " << printableText(message, LineBreaks::Keep) << "\n";
     notice(message);
   }
 
@@ -325,12 +326,12 @@ class SdlDesktopHost : public DesktopHost,
     const std::string path = freeScreenshotName(folder);
     std::string reason = "every name up to projector-999.png is taken";
     if (path.empty() || !writeOutputFile(path, screenshotPng(*display_, window_.kind()), reason)) {
-      std::cerr << "projector: could not write a screenshot in " << folder.string() << ": "
-                << reason << "\n";
+      std::cerr << "projector: could not write a screenshot in " << printableText(folder.string())
+                << ": " << reason << "\n";
       notice("no screenshot: " + reason);
       return;
     }
-    std::cerr << "projector: screenshot written to " << path << "\n";
+    std::cerr << "projector: screenshot written to " << printableText(path) << "\n";
     notice("screenshot " + path);
   }
 
