@@ -214,7 +214,9 @@ PixelRect GifWriter::changedRect(const ShownPicture& before, const ShownPicture&
       right = std::max(right, end);
     }
   } else {
-    // Index pairs that look alike: pixels whose colour stays need not be drawn again.
+    // Index pairs that look alike: pixels whose colour stays need not be drawn again. With the
+    // same colours a row of the same indices stays as it is.
+    const bool sameColours = before.colours == after.colours;
     std::array<std::array<bool, kColours>, kColours> alike{};
     for (int a = 0; a < kColours; ++a)
       for (int b = 0; b < kColours; ++b)
@@ -223,6 +225,7 @@ PixelRect GifWriter::changedRect(const ShownPicture& before, const ShownPicture&
             after.colours[static_cast<std::size_t>(b)];
     for (int y = 0; y < rows; ++y) {
       const uint8_t *a = rowOf(before, y), *b = rowOf(after, y);
+      if (sameColours && std::memcmp(a, b, static_cast<std::size_t>(width)) == 0) continue;
       int first = 0;
       while (first < width && alike[a[first] & 15][b[first] & 15]) ++first;
       if (first == width) continue;

@@ -26,6 +26,10 @@ struct OutputGeometry {
 
   // The output rows and columns that show any part of a rectangle of stored pixels.
   PixelRect covering(const PixelRect& stored) const;
+  // Whether the output is the picture as it is stored, pixel for pixel.
+  bool isStoredSize(const ShownPicture& picture) const {
+    return scale == 1 && width == picture.width && height == picture.rows;
+  }
 };
 
 enum class AspectHandling : uint8_t { SquarePixels, PixelAspect, StretchToFourThree };

@@ -1,8 +1,5 @@
 #include "export/png_sequence_writer.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "export/export_settings.h"
 #include "png/png_writer.h"
 
@@ -75,19 +72,22 @@ void PngSequenceWriter::work() {
 }
 
 void PngSequenceWriter::encode(const Job& job, std::vector<uint8_t>& scratch) {
-  scratch.resize(static_cast<std::size_t>(geometry_.width) * geometry_.height);
-  scaleIndices(job.picture, geometry_, {0, 0, geometry_.width, geometry_.height}, scratch.data());
+  // At the stored size the picture's own indices are the PNG's pixels.
+  const uint8_t* pixels = job.picture.indices.data();
+  if (!geometry_.isStoredSize(job.picture)) {
+    scratch.resize(static_cast<std::size_t>(geometry_.width) * geometry_.height);
+    scaleIndices(job.picture, geometry_, {0, 0, geometry_.width, geometry_.height}, scratch.data());
+    pixels = scratch.data();
+  }
+  const std::vector<uint8_t> png =
+      encodeIndexedPng(geometry_.width, geometry_.height, pixels, job.picture.colours,
+                       geometry_.aspectNum, geometry_.aspectDen);
   OutputFile out(job.file);
   std::string error;
-  if (!out.open()) {
+  if (png.empty())
+    error = "the PNG could not be made";
+  else if (!out.write(png) || !out.commit())
     error = out.reason();
-  } else if (!writeIndexedPng(out.writingPath().string(), geometry_.width, geometry_.height,
-                              scratch.data(), job.picture.colours, geometry_.aspectNum,
-                              geometry_.aspectDen)) {
-    error = errno ? std::strerror(errno) : "the PNG could not be written";
-  } else if (!out.commit()) {
-    error = out.reason();
-  }
   std::lock_guard lock(mutex_);
   if (error.empty())
     written_.push_back(job.file);

@@ -27,9 +27,10 @@ std::vector<uint8_t> encodeRgbaPng(int width, int height, std::span<const uint8_
 bool writeRgbPng(const std::string& path, int width, int height, std::span<const uint8_t> rgb,
                  uint32_t pixelsPerMetreX = 0, uint32_t pixelsPerMetreY = 0);
 
-// Writes indices (one byte a pixel, values 0..15) as a 4-bit paletted PNG; false on failure.
-// A pixel aspect other than 1:1 goes into the pHYs chunk.
-bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* indices,
-                     const std::array<Rgb, 16>& colours, int aspectNum, int aspectDen);
+// Indices (one byte a pixel, values 0..15, row-major) as a 4-bit paletted PNG; empty on
+// failure. A pixel aspect other than 1:1 goes into the pHYs chunk.
+std::vector<uint8_t> encodeIndexedPng(int width, int height, const uint8_t* indices,
+                                      const std::array<Rgb, 16>& colours, int aspectNum,
+                                      int aspectDen);
 
 }  // namespace projector
