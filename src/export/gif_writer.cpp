@@ -13,6 +13,10 @@ constexpr int64_t kLongestDelay = 65535;  // the delay field has 16 bits
 constexpr int kColourResolutionBits = 8;
 constexpr int kColours = 16;
 constexpr std::size_t kMostQueued = 4;
+// A batch of images to compress is handed to a thread once it holds this many pixels (three
+// whole pages) or images.
+constexpr std::size_t kBatchPixels = 3 * 640 * 480;
+constexpr std::size_t kBatchImages = 64;
 // The file is written in pieces of this size: giflib hands over a few bytes at a time.
 constexpr std::size_t kBufferBytes = 1 << 16;
 
@@ -122,7 +126,10 @@ void GifWriter::work() {
     taken_.notify_one();
     if (!tryToWrite([&] { write(frame); })) return;
   }
-  tryToWrite([this] { writeCodedImages(0); });
+  tryToWrite([this] {
+    startBatch();
+    writeCodedImages(0);
+  });
 }
 
 bool GifWriter::tryToWrite(const std::function<void()>& writing) {
@@ -261,31 +268,48 @@ void GifWriter::open() {
 }
 
 void GifWriter::queueImage(const ShownPicture& picture, PixelRect stored, int64_t delay) {
-  CodedImage image;
-  image.rect = geometry_.covering(stored);
-  image.ownColours = picture.colours != globalColours_;
-  image.colours = picture.colours;
-  image.delay = delay;
-  std::vector<uint8_t> pixels(static_cast<std::size_t>(image.rect.width) * image.rect.height);
-  scaleIndices(picture, geometry_, image.rect, pixels.data());
-  image.code = compressors_->run(
-      [pixels = std::move(pixels), width = image.rect.width, height = image.rect.height] {
-        return compressImage(pixels, width, height);
-      });
-  coding_.push_back(std::move(image));
-  writeCodedImages(codingThreads_);
+  ImagePlace place;
+  place.rect = geometry_.covering(stored);
+  place.ownColours = picture.colours != globalColours_;
+  place.colours = picture.colours;
+  place.delay = delay;
+  ImagePixels pixels{
+      std::vector<uint8_t>(static_cast<std::size_t>(place.rect.width) * place.rect.height),
+      place.rect.width, place.rect.height};
+  scaleIndices(picture, geometry_, place.rect, pixels.indices.data());
+  filling_.pixelCount += pixels.indices.size();
+  filling_.places.push_back(place);
+  filling_.pixels.push_back(std::move(pixels));
+  if (filling_.pixelCount >= kBatchPixels || filling_.places.size() >= kBatchImages) {
+    startBatch();
+    writeCodedImages(codingThreads_);
+  }
 }
 
-// Writes the images whose turn it is, leaving at most `keep` being compressed.
+void GifWriter::startBatch() {
+  if (filling_.places.empty()) return;
+  filling_.codes = compressors_->run([pixels = std::move(filling_.pixels)] {
+    std::vector<std::vector<uint8_t>> codes;
+    codes.reserve(pixels.size());
+    for (const ImagePixels& image : pixels)
+      codes.push_back(compressImage(image.indices, image.width, image.height));
+    return codes;
+  });
+  coding_.push_back(std::move(filling_));
+  filling_ = Batch{};
+}
+
+// Writes the batches whose turn it is, leaving at most `keep` being compressed.
 void GifWriter::writeCodedImages(std::size_t keep) {
   while (coding_.size() > keep) {
-    writeImage(coding_.front());
+    const std::vector<std::vector<uint8_t>> codes = coding_.front().codes.get();
+    const std::vector<ImagePlace>& places = coding_.front().places;
+    for (std::size_t i = 0; i < places.size(); ++i) writeImage(places[i], codes[i]);
     coding_.pop_front();
   }
 }
 
-void GifWriter::writeImage(CodedImage& image) {
-  const std::vector<uint8_t> code = image.code.get();
+void GifWriter::writeImage(const ImagePlace& image, const std::vector<uint8_t>& code) {
   if (code.empty()) throw ExportError(out_.target().string(), "an image could not be compressed");
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;

@@ -5,8 +5,8 @@
 // Changes closer together than 2/100 s, which browsers would slow to 1/10 s, are one frame
 // showing the later picture. Frames are written as soon as their length is known, one behind,
 // by a thread of their own (comparing and compressing a frame costs as much as playing it),
-// each frame's pixels compressed (by giflib, into memory) on threads side by side and copied
-// into the file in order as coded blocks.
+// the frames' pixels compressed (by giflib, into memory) in batches on threads side by side
+// and copied into the file in order as coded blocks.
 
 #include <gif_lib.h>
 
@@ -58,17 +58,29 @@ class GifWriter : public ExportWriter {
   // Runs a step of the writing thread; false, with the failure kept, when it throws.
   bool tryToWrite(const std::function<void()>& writing);
   void stopWorker();
-  // An image ready to go into the file: where, with which colours, its coded pixels.
-  struct CodedImage {
+  // An image on its way into the file: where, with which colours, how long it stands.
+  struct ImagePlace {
     PixelRect rect;
     bool ownColours = false;
     std::array<Rgb, 16> colours{};
     int64_t delay = 0;
-    std::future<std::vector<uint8_t>> code;  // LZW data blocks, compressed on a thread
+  };
+  struct ImagePixels {
+    std::vector<uint8_t> indices;
+    int width = 0, height = 0;
+  };
+  // Images compressed together by one thread: handing every small image to a thread of its
+  // own costs more in waking threads than compressing it.
+  struct Batch {
+    std::vector<ImagePlace> places;
+    std::vector<ImagePixels> pixels;  // until the batch is handed to a thread
+    std::size_t pixelCount = 0;
+    std::future<std::vector<std::vector<uint8_t>>> codes;  // LZW data blocks, one an image
   };
   void write(Frame& frame);
   void queueImage(const ShownPicture& picture, PixelRect stored, int64_t delay);
-  void writeImage(CodedImage& image);
+  void startBatch();
+  void writeImage(const ImagePlace& image, const std::vector<uint8_t>& code);
   void writeCodedImages(std::size_t keep);
   [[noreturn]] void fail(int gifError);
   static int bufferBytes(GifFileType* gif, const GifByteType* bytes, int length);
@@ -83,7 +95,8 @@ class GifWriter : public ExportWriter {
   ShownPicture canvas_;           // what the frames written so far show
   std::array<Rgb, 16> globalColours_{};
   bool anyWritten_ = false;
-  std::deque<CodedImage> coding_;  // in the file's order, compressed side by side
+  Batch filling_;             // images not yet handed to a thread
+  std::deque<Batch> coding_;  // in the file's order, compressed side by side
   std::size_t codingThreads_ = 1;
   std::unique_ptr<WorkerPool> compressors_;
   std::vector<uint8_t> buffer_;  // bytes giflib gave that are not yet in the file
