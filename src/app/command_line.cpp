@@ -91,7 +91,9 @@ cli::OptionTable optionTable(CommandLine& cl) {
       .flag("--mute", cl.mute, "window: no sound")
       .text("--export", "FILE", cl.exportFile,
             "write the show, headless, to FILE: .mp4, .mkv, .webm (video with sound),\n"
-            ".gif, or a PNG pattern with %d such as frames/%05d.png")
+            ".gif, or a PNG pattern with %d such as frames/%05d.png; refused before any\n"
+            "work with status 2 (a name of no kind, a codec missing, a folder that cannot\n"
+            "be written, a show that never ends); status 3 when a file fails while written")
       .number("--fps", "N", cl.fps, 1, 240, "export: video frames a second (default 70)")
       .flag("--lossless", cl.lossless,
             "export: pixel-exact video (.mp4, .mkv), lossless sound in .mkv")

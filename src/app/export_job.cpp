@@ -109,10 +109,15 @@ std::unique_ptr<ExportJob> ExportJob::check(const CommandLine& cl, int& status) 
   if (job->settings_.kind == ExportKind::PngPattern) {
     const std::filesystem::path folder = target.parent_path();
     std::error_code error;
-    if (!folder.empty() && !std::filesystem::exists(folder, error)) {
-      job->madeFolder_ = std::filesystem::create_directories(folder, error);
+    // The folders that are not there yet, the deepest first: a failed export takes them away.
+    for (std::filesystem::path f = folder; !f.empty() && !std::filesystem::exists(f, error);
+         f = f.parent_path())
+      job->madeFolders_.push_back(f);
+    if (!job->madeFolders_.empty()) {
+      std::filesystem::create_directories(folder, error);
       if (error) {
         refuse("cannot make the folder " + folder.string() + ": " + error.message(), status);
+        job->removeMadeFolders();
         return nullptr;
       }
     }
@@ -120,6 +125,7 @@ std::unique_ptr<ExportJob> ExportJob::check(const CommandLine& cl, int& status) 
   // A folder that cannot take the file is found now, before any work.
   if (OutputFile probe(target); !probe.open()) {
     refuse("cannot write " + target.string() + ": " + probe.reason(), status);
+    job->removeMadeFolders();
     return nullptr;
   }
   return job;
@@ -135,12 +141,7 @@ void ExportJob::boundDryRun(HeadlessSettings& settings) const {
 }
 
 bool ExportJob::measured(const DryRunResult& dry, int& status) {
-  const auto cleanUp = [this] {
-    if (madeFolder_) {
-      std::error_code ignored;
-      std::filesystem::remove(std::filesystem::path(settings_.path).parent_path(), ignored);
-    }
-  };
+  const auto cleanUp = [this] { removeMadeFolders(); };
   if (dry.stoppedBySignal) {
     std::cerr << "projector: stopped before the export began; nothing was written\n";
     cleanUp();
@@ -171,6 +172,13 @@ bool ExportJob::measured(const DryRunResult& dry, int& status) {
   }
   lengthMicros_ = dry.endMicros - settings_.startMicros;
   return true;
+}
+
+void ExportJob::removeMadeFolders() {
+  // Only empty folders go: whatever else was put into them meanwhile stays.
+  std::error_code ignored;
+  for (const std::filesystem::path& folder : madeFolders_) std::filesystem::remove(folder, ignored);
+  madeFolders_.clear();
 }
 
 void ExportJob::failed(const ExportError& error) {
@@ -240,6 +248,7 @@ int ExportJob::complete(uint64_t endMicros, bool stoppedBySignal, int runStatus)
   if (progress_) progress_->end();
   if (stoppedBySignal && endMicros <= settings_.startMicros && !failure_) {
     writer_.reset();
+    removeMadeFolders();
     std::cerr << "projector: stopped before the export began; nothing was written\n";
     return runStatus;
   }
@@ -252,10 +261,7 @@ int ExportJob::complete(uint64_t endMicros, bool stoppedBySignal, int runStatus)
   }
   if (failure_) {
     writer_.reset();  // removes what it wrote
-    if (madeFolder_) {
-      std::error_code ignored;
-      std::filesystem::remove(std::filesystem::path(settings_.path).parent_path(), ignored);
-    }
+    removeMadeFolders();
     std::cerr << "projector: an output could not be written: " << printableText(*failure_) << "\n";
     return kOutputFailed;
   }

@@ -4,9 +4,11 @@
 // one that does not end), and then the real run is followed frame by frame.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "display/planar_display.h"
@@ -53,6 +55,7 @@ class ExportJob {
   explicit ExportJob(ExportSettings settings) : settings_(std::move(settings)) {}
   std::optional<uint64_t> endLimit() const;
   void failed(const ExportError& error);
+  void removeMadeFolders();
 
   // The speaker's samples, passed to the export once it has begun.
   struct SoundRelay : SampleSink {
@@ -71,7 +74,7 @@ class ExportJob {
   std::unique_ptr<ExportFollower> follower_;
   std::unique_ptr<ProgressBar> progress_;
   std::optional<std::string> failure_;
-  bool madeFolder_ = false;
+  std::vector<std::filesystem::path> madeFolders_;  // by this export, the deepest first
 };
 
 }  // namespace projector

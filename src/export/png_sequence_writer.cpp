@@ -19,6 +19,7 @@ PngSequenceWriter::PngSequenceWriter(std::string pattern, OutputGeometry geometr
       !timeline_->write("# file start_us (virtual time of the run); the last line is its end\n"))
     throw ExportError(timeline_->target().string(), timeline_->reason());
   for (unsigned i = 0; i < std::max(threads, 1u); ++i) workers_.emplace_back([this] { work(); });
+  fileWriter_ = std::thread([this] { writeFiles(); });
 }
 
 PngSequenceWriter::~PngSequenceWriter() {
@@ -34,13 +35,20 @@ void PngSequenceWriter::stopWorkers() {
     stopping_ = true;
   }
   jobReady_.notify_all();
+  encodedSlotFree_.notify_all();
   for (std::thread& worker : workers_)
     if (worker.joinable()) worker.join();
+  {
+    std::lock_guard lock(mutex_);
+    encodersDone_ = true;
+  }
+  encodedReady_.notify_all();
+  if (fileWriter_.joinable()) fileWriter_.join();
 }
 
 void PngSequenceWriter::rethrowFailure() {
   std::lock_guard lock(mutex_);
-  if (!failure_.empty()) throw ExportError(pattern_, failure_);
+  if (failure_) throw ExportError(failure_->file, failure_->reason);
 }
 
 void PngSequenceWriter::show(const ShownPicture& picture, uint64_t atMicros) {
@@ -79,20 +87,38 @@ void PngSequenceWriter::encode(const Job& job, std::vector<uint8_t>& scratch) {
     scaleIndices(job.picture, geometry_, {0, 0, geometry_.width, geometry_.height}, scratch.data());
     pixels = scratch.data();
   }
-  const std::vector<uint8_t> png =
+  std::vector<uint8_t> png =
       encodeIndexedPng(geometry_.width, geometry_.height, pixels, job.picture.colours,
                        geometry_.aspectNum, geometry_.aspectDen);
-  OutputFile out(job.file);
-  std::string error;
-  if (png.empty())
-    error = "the PNG could not be made";
-  else if (!out.write(png) || !out.commit())
-    error = out.reason();
-  std::lock_guard lock(mutex_);
-  if (error.empty())
-    written_.push_back(job.file);
-  else if (failure_.empty())
-    failure_ = std::filesystem::path(job.file).filename().string() + ": " + error;
+  std::unique_lock lock(mutex_);
+  if (png.empty()) {
+    if (!failure_) failure_ = Failure{job.file, "the PNG could not be made"};
+    return;
+  }
+  encodedSlotFree_.wait(lock, [this] { return encoded_.size() < maxWaiting_ || stopping_; });
+  encoded_.push_back({job.file, std::move(png)});
+  encodedReady_.notify_one();
+}
+
+void PngSequenceWriter::writeFiles() {
+  for (;;) {
+    Encoded encoded;
+    {
+      std::unique_lock lock(mutex_);
+      encodedReady_.wait(lock, [this] { return encodersDone_ || !encoded_.empty(); });
+      if (encoded_.empty()) return;
+      encoded = std::move(encoded_.front());
+      encoded_.pop_front();
+    }
+    encodedSlotFree_.notify_one();
+    OutputFile out(encoded.file);
+    const bool whole = out.write(encoded.png) && out.commit();
+    std::lock_guard lock(mutex_);
+    if (whole)
+      written_.push_back(encoded.file);
+    else if (!failure_)
+      failure_ = Failure{encoded.file, out.reason()};
+  }
 }
 
 void PngSequenceWriter::finish(uint64_t endMicros) {

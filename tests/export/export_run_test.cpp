@@ -267,15 +267,27 @@ TEST_F(ExportRun, RefusedExportsWriteNothing) {
 }
 
 TEST_F(ExportRun, AnOutputThatFailsWhileWrittenIsStatusThreeAndLeavesNothing) {
-  // A file-size limit (100 KB) that the file passes after its first pictures.
-  for (const std::string name : {"show.mp4", "show.gif"}) {
+  // A file-size limit (in blocks of 512 bytes) that a file passes after the first pictures; a
+  // PNG pattern's frames are small, so one of them passes a lower one. The PNG folders are
+  // made by the export, and go with its frames.
+  const struct {
+    std::string target;
+    int limitBlocks;
+    std::string named;  // the file the message names
+  } cases[] = {
+      {"show.mp4", 200, "show.mp4"},
+      {"show.gif", 200, "show.gif"},
+      {"made/frames/%05d.png", 20, "made/frames/0"},
+  };
+  for (const auto& c : cases) {
     const auto r = runCommand(
-        "ulimit -f 200;", kProjector + " --dir " + kShow.string() + " R=1 --export " + path(name));
+        "ulimit -f " + std::to_string(c.limitBlocks) + ";",
+        kProjector + " --dir " + kShow.string() + " R=1 --quiet --export " + path(c.target));
     EXPECT_EQ(r.status, 3) << r.output;
-    EXPECT_NE(r.output.find("an output could not be written"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find(name), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("an output could not be written: " + path(c.named)), std::string::npos)
+        << r.output;
     EXPECT_NE(r.output.find("File too large"), std::string::npos) << "the real reason";
-    EXPECT_TRUE(fs::is_empty(dir_)) << name;
+    EXPECT_TRUE(fs::is_empty(dir_)) << c.target;
   }
 }
 
