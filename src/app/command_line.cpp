@@ -20,8 +20,10 @@ The switches without dashes are the player's own; the options below are ours:
 
 std::optional<std::string> readDrive(const std::string& v,
                                      std::vector<std::pair<char, std::string>>& drives) {
-  if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
+  if (v.empty()) return "--drive needs LETTER=DIR, such as D=/media/disk, not an empty name";
+  if (v.size() < 2 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
     return "--drive needs LETTER=DIR, such as D=/media/disk, not '" + v + "'";
+  if (v.size() == 2) return "--drive needs a folder after " + v + ", not an empty name";
   drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))),
                       v.substr(2));
   return std::nullopt;
@@ -55,14 +57,14 @@ cli::ValueReader seconds(const std::string& name, uint64_t& micros) {
 // The `--` options of the player, one a line, in the order --help shows them.
 cli::OptionTable optionTable(CommandLine& cl) {
   cli::OptionTable t(kUsage);
-  t.text("--dir", "DIR", cl.dir, "folder of the current drive (default: the working directory)")
+  t.path("--dir", "DIR", cl.dir, "folder of the current drive (default: the working directory)")
       .value(
           "--drive", "X=DIR", [&cl](const std::string& v) { return readDrive(v, cl.drives); },
           "map drive letter X to a folder (repeatable)")
-      .text("--play", "FILE", cl.playFile,
+      .path("--play", "FILE", cl.playFile,
             "play one sequence file once instead of the built-in show")
-      .text("--script", "FILE", cl.scriptFile, "load a show-script file over the built-in script")
-      .text("--show-folder", "DIR", cl.showFolder,
+      .path("--script", "FILE", cl.scriptFile, "load a show-script file over the built-in script")
+      .path("--show-folder", "DIR", cl.showFolder,
             "play what a show folder holds: the built-in show when its files are there,\n"
             "else the folder's one show script; else list the choices")
       .flag("--ega", cl.ega, "use the EGA display kind (640 x 350) instead of VGA")
@@ -72,14 +74,14 @@ cli::OptionTable optionTable(CommandLine& cl) {
           "--max-seconds", "S",
           [&cl](const std::string& v) { return readSeconds(v, cl.maxSeconds); },
           "headless: end after S seconds of real time")
-      .text("--keys", "FILE", cl.keysFile,
+      .path("--keys", "FILE", cl.keysFile,
             "headless: keys to press at virtual times (\"TIME KEY\" lines)")
-      .text("--dump-screen", "FILE", cl.dumpScreen,
+      .path("--dump-screen", "FILE", cl.dumpScreen,
             "at exit: the visible page as raw colour indices")
-      .text("--screenshot", "FILE", cl.screenshot, "at exit: the visible page as a PNG")
-      .text("--stats", "FILE", cl.statsFile, "at exit: what the run did, as JSON")
-      .text("--frame-log", "FILE", cl.frameLog, "one line per frame played")
-      .text("--audio", "FILE", cl.audioFile, "headless: the speaker output as a WAV file")
+      .path("--screenshot", "FILE", cl.screenshot, "at exit: the visible page as a PNG")
+      .path("--stats", "FILE", cl.statsFile, "at exit: what the run did, as JSON")
+      .path("--frame-log", "FILE", cl.frameLog, "one line per frame played")
+      .path("--audio", "FILE", cl.audioFile, "headless: the speaker output as a WAV file")
       .number("--scale", "N", cl.scale, 1, 16,
               "window: integer scale factor (default: the largest that fits);\n"
               "export: nearest-neighbour scale (default 2 for video, 1 for GIF, PNG)")
@@ -89,7 +91,7 @@ cli::OptionTable optionTable(CommandLine& cl) {
       .flag("--fullscreen", cl.fullscreen, "window: start in full screen (Alt+Enter toggles)")
       .flag("--smooth", cl.smooth, "window: linear scaling instead of sharp pixels")
       .flag("--mute", cl.mute, "window: no sound")
-      .text("--export", "FILE", cl.exportFile,
+      .path("--export", "FILE", cl.exportFile,
             "write the show, headless, to FILE: .mp4, .mkv, .webm (video with sound),\n"
             ".gif, or a PNG pattern with %d such as frames/%05d.png; refused before any\n"
             "work with status 2 (a name of no kind, a codec missing, a folder that cannot\n"

@@ -137,6 +137,12 @@ std::optional<ShowRequest> prepareShow(const CommandLine& given, std::string& er
   }
   if (cl.playFile) {
     const fs::path file(*cl.playFile);
+    std::error_code kind;
+    if (fs::is_directory(file, kind)) {
+      error = "--play " + file.string() + ": it is a folder, not a sequence file; --show-folder " +
+              file.string() + " plays what a folder holds";
+      return std::nullopt;
+    }
     if (file.has_parent_path()) showFolder = file.parent_path();
     if (const auto problem = folderProblem(showFolder)) {
       error = "--play " + file.string() + ": the folder " + showFolder.string() + ": " + *problem;

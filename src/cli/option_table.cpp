@@ -19,6 +19,17 @@ bool isOptionWord(const std::string& word) {
   return word.rfind("--", 0) == 0;
 }
 
+// `store` takes a name that is not empty.
+template <class Store>
+ValueReader pathReader(const std::string& name, const std::string& valueName, Store store) {
+  const std::string what = valueName == "DIR" ? "a folder" : "a file";
+  return [name, what, store](const std::string& v) -> std::optional<std::string> {
+    if (v.empty()) return name + " needs " + what + ", not an empty name";
+    store(v);
+    return std::nullopt;
+  };
+}
+
 }  // namespace
 
 std::string versionLine(const std::string& program) {
@@ -91,6 +102,26 @@ OptionTable& OptionTable::texts(const std::string& name, const std::string& valu
         target.push_back(v);
         return std::nullopt;
       },
+      help + " (repeatable)");
+}
+
+OptionTable& OptionTable::path(const std::string& name, const std::string& valueName,
+                               std::string& target, const std::string& help) {
+  return value(name, valueName,
+               pathReader(name, valueName, [&target](const std::string& v) { target = v; }), help);
+}
+
+OptionTable& OptionTable::path(const std::string& name, const std::string& valueName,
+                               std::optional<std::string>& target, const std::string& help) {
+  return value(name, valueName,
+               pathReader(name, valueName, [&target](const std::string& v) { target = v; }), help);
+}
+
+OptionTable& OptionTable::paths(const std::string& name, const std::string& valueName,
+                                std::vector<std::string>& target, const std::string& help) {
+  return value(
+      name, valueName,
+      pathReader(name, valueName, [&target](const std::string& v) { target.push_back(v); }),
       help + " (repeatable)");
 }
 

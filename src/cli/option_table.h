@@ -5,7 +5,7 @@
 // or an equals sign in it might suggest (the player's own switches are words of this kind).
 //
 // Adding an option is one line in the program's table:
-//   table.text("--frame-log", "FILE", cl.frameLog, "one line per frame played");
+//   table.path("--frame-log", "FILE", cl.frameLog, "one line per frame played");
 
 #include <algorithm>
 #include <cstdint>
@@ -47,6 +47,14 @@ class OptionTable {
                     std::optional<std::string>& target, const std::string& help);
   // `--name VALUE ...`: repeatable, each value kept in order.
   OptionTable& texts(const std::string& name, const std::string& valueName,
+                     std::vector<std::string>& target, const std::string& help);
+  // `--name PATH`, `--name PATH ...`: the name of a file, or of a folder when `valueName` is
+  // DIR, as given. An empty name names nothing and is refused as such.
+  OptionTable& path(const std::string& name, const std::string& valueName, std::string& target,
+                    const std::string& help);
+  OptionTable& path(const std::string& name, const std::string& valueName,
+                    std::optional<std::string>& target, const std::string& help);
+  OptionTable& paths(const std::string& name, const std::string& valueName,
                      std::vector<std::string>& target, const std::string& help);
   // `--name N`: a whole number from `min` to `max`; `target` is a number or an optional one.
   template <class Target>

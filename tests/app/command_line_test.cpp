@@ -57,11 +57,6 @@ TEST(CommandLine, ValuesGoWithAnEqualsSignOrAsTheNextArgument) {
       // A value is taken whatever it looks like.
       {{"--dir", "-R=1"}, [](CommandLine& c) { c.dir = "-R=1"; }},
       {{"--dir", "--mute"}, [](CommandLine& c) { c.dir = "--mute"; }},
-      {{"--dir=", "R=1"},
-       [](CommandLine& c) {
-         c.dir = "";
-         c.tail = "R=1";
-       }},
       {{"--dir=x=y"}, [](CommandLine& c) { c.dir = "x=y"; }},
       {{"--play=A.SEQ", "--script", "S.SHW"},
        [](CommandLine& c) {
@@ -116,6 +111,15 @@ TEST(CommandLine, MistakesSayWhatIsWrong) {
       {{"--max-seconds", "-2"}, "--max-seconds needs a number of seconds above 0"},
       {{"--drive", "D:/m"}, "--drive needs LETTER=DIR"},
       {{"--drive", "1=/m"}, "--drive needs LETTER=DIR"},
+      // An empty name names nothing; `--dir=` is that, not the argument after it.
+      {{"--dir=", "R=1"}, "--dir needs a folder, not an empty name"},
+      {{"--dir", ""}, "--dir needs a folder, not an empty name"},
+      {{"--show-folder="}, "--show-folder needs a folder, not an empty name"},
+      {{"--drive", ""}, "--drive needs LETTER=DIR, such as D=/media/disk, not an empty name"},
+      {{"--drive=d="}, "--drive needs a folder after d=, not an empty name"},
+      {{"--play", ""}, "--play needs a file, not an empty name"},
+      {{"--stats="}, "--stats needs a file, not an empty name"},
+      {{"--export", ""}, "--export needs a file, not an empty name"},
       {{"--colour"}, "unknown option --colour"},
       {{"--colour=red", "R=1"}, "unknown option --colour (see --help)"},
       {{"--Headless"}, "unknown option --Headless"},

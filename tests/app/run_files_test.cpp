@@ -90,6 +90,13 @@ TEST_F(RunFiles, WhatCannotBeReadIsAUsageErrorBeforeTheShow) {
       {"--dir " + at("none"), "--dir " + at("none") + ": there is no such folder"},
       {"--drive D=" + at("LOOP.SHW"), "it is not a folder"},
       {"--show-folder " + at("none"), "there is no such folder"},
+      {"--play " + root_.string() + "/",
+       "--play " + root_.string() + "/: it is a folder, not a sequence file; --show-folder " +
+           root_.string() + "/ plays what a folder holds"},
+      {"--play .", "--play .: it is a folder, not a sequence file"},
+      {"--dir ''", "--dir needs a folder, not an empty name"},
+      {"--drive ''", "--drive needs LETTER=DIR, such as D=/media/disk, not an empty name"},
+      {"--stats ''", "--stats needs a file, not an empty name"},
       {"--screenshot " + at("a.png") + " --dump-screen " + at("a.png"),
        "--dump-screen " + at("a.png") + " and --screenshot " + at("a.png") + " name the same file"},
   };

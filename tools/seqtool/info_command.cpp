@@ -48,7 +48,7 @@ int runInfo(Arguments args, CommandStreams io) {
   std::vector<std::string> after;
   projector::cli::OptionTable table(kInfoUsage);
   table.flag("--json", json, "print the same as one JSON object")
-      .texts("--after", "PREV", after,
+      .paths("--after", "PREV", after,
              "first decode an LZSS file the player loads before FILE, in load order,\n"
              "for an LZSS file that relies on the ring it leaves");
   int status = kExitOk;

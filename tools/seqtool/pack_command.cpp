@@ -38,7 +38,7 @@ int runPack(Arguments args, CommandStreams io) {
             "bytes           image records by byte runs; combines with runs\n"
             "                or pairs: --method runs,bytes")
       .number("--passes", "N", passes, "substitution passes for dict (1 to 10, default 1)")
-      .texts("--after", "PREV", after,
+      .paths("--after", "PREV", after,
              "for lzss: a file the player decodes before this one, in load order.\n"
              "The stream may then refer to what those files left in the ring,\n"
              "and is right only when loaded after them");

@@ -146,7 +146,7 @@ int runShow(Arguments args, CommandStreams io) {
   bool json = false, ega = false, builtIn = false;
   uint32_t limitSeconds = kDefaultLimitSeconds;
   projector::cli::OptionTable table(kShowUsage);
-  table.text("--dir", "DIR", dir, "the folder of the sequence files (default: the script's)")
+  table.path("--dir", "DIR", dir, "the folder of the sequence files (default: the script's)")
       .flag("--built-in", builtIn, "the player's built-in script instead of a SCRIPT file")
       .flag("--json", json, "print the same as one JSON object")
       .number("--max-seconds", "N", limitSeconds, 1, 24 * 3600,
