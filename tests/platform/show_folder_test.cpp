@@ -77,6 +77,8 @@ TEST(ShowFolder, TheChoiceListsNamesWithTheirControlBytesEscapedOneALine) {
             "  projector --dir f\\x1Bx --script f\\x1Bx/\\x1B[2J.SHW\n"
             "  projector --dir f\\x1Bx --script f\\x1Bx/A\\x0AB.SHW\n"
             "  projector --play f\\x1Bx/Z.SEQ\n");
+  EXPECT_EQ(describeChoice(chooseShow({"ONE.SEQ", "notes.txt"}), "f"),
+            "f holds no show script, and one sequence file:\n  projector --play f/ONE.SEQ\n");
 }
 
 TEST(ShowFolder, TheBuiltInFilesAreWhatTheBuiltInScriptLoads) {

@@ -89,7 +89,9 @@ std::string describeChoice(const ShowChoice& choice, std::string_view folder) {
   if (choice.choices.empty()) {
     text = where + " holds no show script and no sequence file.\n";
   } else {
-    text = where + " holds more than one show; choose one:\n";
+    // One file left to choose is a sequence (one show script would have been the show).
+    text = where + (choice.choices.size() == 1 ? " holds no show script, and one sequence file:\n"
+                                               : " holds more than one show; choose one:\n");
     for (const std::string& given : choice.choices) {
       const std::string name = printableText(given);
       std::string extension;
