@@ -1,12 +1,14 @@
 // Writes the sequence the desktop window test plays: a palette, a full-screen picture of
 // colour bands, and ten timed pauses of two seconds each. Nothing else ends it early, so a
-// run that ends within a few seconds of the keypad plus key was sped up by it. With "busy",
-// a sequence for measuring instead: 600 pictures in ten seconds, a new page at every refresh.
+// run that ends within a few seconds of the keypad plus key was sped up by it. For measuring
+// instead: with "busy", 600 pictures in ten seconds, a new page at every refresh; with
+// "keywait", the same picture and then a wait for a key, which has no end of its own.
 //
-//   make_desktop_fixture OUT.SEQ [busy]
+//   make_desktop_fixture OUT.SEQ [busy|keywait]
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 #include "authoring/sequence_builder.h"
 
@@ -35,11 +37,12 @@ std::vector<uint8_t> busySequence() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: make_desktop_fixture OUT.SEQ [busy]\n");
+  const std::string kind = argc == 3 ? argv[2] : "";
+  if (argc < 2 || argc > 3 || (argc == 3 && kind != "busy" && kind != "keywait")) {
+    std::fprintf(stderr, "usage: make_desktop_fixture OUT.SEQ [busy|keywait]\n");
     return 2;
   }
-  if (argc == 3) {
+  if (kind == "busy") {
     const std::vector<uint8_t> bytes = busySequence();
     std::ofstream out(argv[1], std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -61,8 +64,12 @@ int main(int argc, char** argv) {
   const uint16_t record = b.addDirectPicture(picture);
   b.addPaletteFrame(palette);
   b.addPicture(frame_kind::kPicture, record, 0, 0);
-  constexpr uint8_t kTwoSeconds = 40;  // four steps of nine ticks
-  for (int i = 0; i < 10; ++i) b.addPause(kTwoSeconds);
+  if (kind == "keywait") {
+    b.addWait(0);
+  } else {
+    constexpr uint8_t kTwoSeconds = 40;  // four steps of nine ticks
+    for (int i = 0; i < 10; ++i) b.addPause(kTwoSeconds);
+  }
   const std::vector<uint8_t> bytes = b.build();
   std::ofstream out(argv[1], std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),

@@ -1,5 +1,6 @@
 #include "platform/sdl/desktop_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -146,7 +147,7 @@ class SdlDesktopHost : public DesktopHost,
       service(due > now ? due - now : 0);
       now = time_.nowMicros();
       if (now >= due || deadline <= timeline_.now()) break;
-      time_.sleepUntil(std::min(due, schedule_.nextRefreshAfter(now)));
+      rest(due);
     }
     timeline_.reach(deadline, time_.nowMicros());
   }
@@ -169,7 +170,7 @@ class SdlDesktopHost : public DesktopHost,
     service(kWaitsForever);
     if (!keys_.empty()) return;
     while (keys_.empty()) {
-      time_.sleepUntil(schedule_.nextRefreshAfter(time_.nowMicros()));
+      rest(kWaitsForever);
       service(kWaitsForever);
     }
     // A real wait: the show's time goes on from the moment the key came.
@@ -252,33 +253,63 @@ class SdlDesktopHost : public DesktopHost,
     }
   }
 
+  // Sleeps until host time `until` at the latest, and sooner when the page waits to be shown at
+  // the next refresh or the title's note is due to go. Between those points the host does
+  // nothing: it sleeps in the window system's event wait, which a window event (a key, the
+  // close button, an exposure) ends at once, and takes the events then.
+  void rest(uint64_t until) {
+    const uint64_t now = time_.nowMicros();
+    uint64_t wake = schedule_.wakeAt(now, until, display_ != nullptr && engineRan_);
+    if (noticeUntil_ != 0) wake = std::min(wake, std::max(noticeUntil_, now));
+    if (wake <= now) return;
+    // A short sleep is a plain sleep on the clock: the events wait for the next refresh's
+    // look, and the event wait costs several calls to the window system where a sleep costs
+    // one. The event wait also counts whole milliseconds and may end up to one late, so the last
+    // stretch before a deadline is always slept that way, which ends on time.
+    constexpr uint64_t kPlainSleepMicros = 40000;
+    // A stop signal does not end the event wait (SDL waits on for the rest of its time), so a
+    // wait with no deadline near wakes this often to look for one.
+    constexpr uint64_t kLongestEventWaitMicros = 200000;
+    if (wake - now < kPlainSleepMicros) {
+      time_.sleepUntil(wake);
+      return;
+    }
+    const uint64_t room = std::min(wake - now - 2000, kLongestEventWaitMicros);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(room / 1000)) == 0) return;
+    take(event);
+    takeEvents();
+  }
+
   void takeEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      switch (event.type) {
-        case SDL_QUIT:
-          closed_ = true;
-          break;
-        case SDL_WINDOWEVENT:
-          if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-          if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            window_.invalidate();
-            engineRan_ = true;
-          }
-          break;
-        case SDL_KEYDOWN:
-          onKey(event.key.keysym, event.key.repeat != 0);
-          break;
-        case SDL_DROPFILE:
-          if (event.drop.file != nullptr) {
-            onDrop(event.drop.file);
-            SDL_free(event.drop.file);
-          }
-          break;
-        default:
-          break;
-      }
+    while (SDL_PollEvent(&event)) take(event);
+  }
+
+  void take(SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          window_.invalidate();
+          engineRan_ = true;
+        }
+        break;
+      case SDL_KEYDOWN:
+        onKey(event.key.keysym, event.key.repeat != 0);
+        break;
+      case SDL_DROPFILE:
+        if (event.drop.file != nullptr) {
+          onDrop(event.drop.file);
+          SDL_free(event.drop.file);
+        }
+        break;
+      default:
+        break;
     }
   }
 

@@ -18,15 +18,69 @@ std::vector<int> starts(int stored, int outputs) {
   return first;
 }
 
-// Each of `count` pixels of `from` as `Factor` pixels side by side; a loop the compiler turns
-// into whole vector stores.
+// Each of `count` pixels of `from` as `Factor` pixels side by side.
 template <int Factor>
-void widen(const uint32_t* from, int count, uint32_t* to) {
+void widenEach(const uint32_t* from, int count, uint32_t* to) {
   for (int i = 0; i < count; ++i)
     for (int k = 0; k < Factor; ++k) to[i * Factor + k] = from[i];
 }
 
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_shufflevector)
+#define PROJECTOR_PIXEL_SHUFFLES 1
+#endif
+#endif
+
+#if PROJECTOR_PIXEL_SHUFFLES
+// Four pixels in one vector register; loads and stores through memcpy, since a surface row
+// need not be aligned.
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
+
+Pixels4 load4(const uint32_t* from) {
+  Pixels4 v;
+  std::memcpy(&v, from, sizeof v);
+  return v;
+}
+void store4(uint32_t* to, Pixels4 v) {
+  std::memcpy(to, &v, sizeof v);
+}
+
+// The same as widenEach for the factors that windows mostly have, four stored pixels at a
+// time into whole vector stores (a stride of three is not one the compiler turns into vectors
+// by itself). `count` is a multiple of four.
+template <int Factor>
+void widen(const uint32_t* from, int count, uint32_t* to) {
+  for (int i = 0; i < count; i += 4, to += 4 * Factor) {
+    const Pixels4 p = load4(from + i);
+    if constexpr (Factor == 2) {
+      store4(to, __builtin_shufflevector(p, p, 0, 0, 1, 1));
+      store4(to + 4, __builtin_shufflevector(p, p, 2, 2, 3, 3));
+    } else if constexpr (Factor == 3) {
+      store4(to, __builtin_shufflevector(p, p, 0, 0, 0, 1));
+      store4(to + 4, __builtin_shufflevector(p, p, 1, 1, 2, 2));
+      store4(to + 8, __builtin_shufflevector(p, p, 2, 3, 3, 3));
+    } else {
+      static_assert(Factor == 4);
+      store4(to, __builtin_shufflevector(p, p, 0, 0, 0, 0));
+      store4(to + 4, __builtin_shufflevector(p, p, 1, 1, 1, 1));
+      store4(to + 8, __builtin_shufflevector(p, p, 2, 2, 2, 2));
+      store4(to + 12, __builtin_shufflevector(p, p, 3, 3, 3, 3));
+    }
+  }
+}
+#else
+template <int Factor>
+void widen(const uint32_t* from, int count, uint32_t* to) {
+  widenEach<Factor>(from, count, to);
+}
+#endif
+
 }  // namespace
+
+void PicturePainter::setColours(const std::array<uint32_t, 16>& pixels) {
+  for (std::size_t key = 0; key < pairs_.size(); ++key)
+    pairs_[key] = {pixels[key & 0x0F], pixels[key >> 4]};
+}
 
 void PicturePainter::layOut(int rows, OutputRect place) {
   rows_ = std::max(rows, 1);
@@ -58,9 +112,12 @@ OutputRect PicturePainter::paint(const PagePicture& picture, const PageRect& par
     const int outBottom = rowStart_[y + 1];
     if (outTop == outBottom || outLeft == outRight) continue;
     for (int column = firstColumn; column < endColumn; ++column) {
+      // Byte 2j of `pairs` holds the indices of pixels 2j and 2j + 1, the key of their pair.
       const uint64_t indices = picture.indicesOf(y, column);
+      const uint64_t pairs = indices | (indices >> 4);
       uint32_t* pixel = stored_.data() + (column - firstColumn) * 8;
-      for (int i = 0; i < 8; ++i) pixel[i] = colours_[(indices >> (8 * i)) & 0x0F];
+      for (int j = 0; j < 4; ++j)
+        std::memcpy(pixel + 2 * j, pairs_[(pairs >> (16 * j)) & 0xFF].data(), 8);
     }
     uint8_t* first = target.pixels +
                      static_cast<std::ptrdiff_t>(place_.y + outTop) * target.pitchBytes +

@@ -37,7 +37,7 @@ class PicturePainter {
   void layOut(int rows, OutputRect place);
   const OutputRect& place() const { return place_; }
   // The sixteen colours as output pixel values.
-  void setColours(const std::array<uint32_t, 16>& pixels) { colours_ = pixels; }
+  void setColours(const std::array<uint32_t, 16>& pixels);
 
   // Paints `part` of the picture and returns the output pixels it covers (maybe none, when a
   // shrunk picture drops every row or column of it).
@@ -50,7 +50,9 @@ class PicturePainter {
   // row, relative to the place, with one more entry for the end.
   std::vector<int> columnStart_;
   std::vector<int> rowStart_;
-  std::array<uint32_t, 16> colours_{};
+  // The sixteen colours as the output pixels of two neighbours, first index in the low four bits of
+  // the key: one look-up paints two pixels.
+  std::array<std::array<uint32_t, 2>, 256> pairs_{};
   std::vector<uint32_t> stored_;  // one stored row of the part being painted
 };
 

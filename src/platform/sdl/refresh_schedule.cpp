@@ -14,6 +14,14 @@ bool RefreshSchedule::lookNow(uint64_t now, uint64_t roomMicros) const {
   return roomMicros >= budgetMicros() || now - lookMicros_ >= kStarvedMicros;
 }
 
+uint64_t RefreshSchedule::wakeAt(uint64_t now, uint64_t due, bool pagePending) const {
+  if (!pagePending) return due;
+  // The page was looked at in this refresh already, or this sleep has no room for a present:
+  // the next refresh may show it.
+  const uint64_t next = nextRefreshAfter(now);
+  return next < due ? next : due;
+}
+
 void RefreshSchedule::shown(uint64_t now, uint64_t costMicros) {
   unchanged(now);
   // A running average over about eight presents.

@@ -30,6 +30,10 @@ class RefreshSchedule {
   void unchanged(uint64_t now);
   // The room a present needs: twice what presents have cost lately, and a little more.
   uint64_t budgetMicros() const { return 2 * costMicros_ + 500; }
+  // When a sleep from `now` to `due` must wake before it ends: at the next refresh when the
+  // page is still to be looked at (`pagePending`), else not before `due`. A sleep wakes for
+  // nothing else: the window's events wake it themselves.
+  uint64_t wakeAt(uint64_t now, uint64_t due, bool pagePending) const;
 
  private:
   static constexpr uint64_t kNever = ~uint64_t{0};

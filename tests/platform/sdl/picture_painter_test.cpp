@@ -23,6 +23,7 @@ TEST(PicturePainter, PaintsPartsAtWholeFactorsAndAnyOtherSize) {
       {DisplayKind::Vga, {0, 0, 640, 480}, {72, 30, 24, 17}},
       {DisplayKind::Vga, {0, 0, 1280, 960}, {72, 30, 24, 17}},
       {DisplayKind::Vga, {7, 3, 1920, 1440}, {0, 0, 640, 480}},
+      {DisplayKind::Vga, {1, 1, 2560, 1920}, {8, 5, 16, 3}},
       {DisplayKind::Vga, {0, 0, 3200, 2400}, {632, 470, 8, 10}},  // factor 5, the last byte
       {DisplayKind::Ega, {0, 0, 467, 350}, {0, 0, 640, 350}},     // 4:3, narrower than stored
       {DisplayKind::Ega, {2, 0, 933, 700}, {72, 30, 24, 17}},

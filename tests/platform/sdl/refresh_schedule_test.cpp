@@ -37,6 +37,17 @@ TEST(RefreshSchedule, APageWithoutRoomIsShownOnceStarved) {
   EXPECT_TRUE(s.lookNow(RefreshSchedule::kStarvedMicros, 0));
 }
 
+// A sleep wakes before its end only to show a page still to be shown, at the next refresh.
+TEST(RefreshSchedule, ASleepWakesEarlyOnlyForAPageToShow) {
+  RefreshSchedule s(kPeriod);
+  s.shown(1000, 2000);
+  EXPECT_EQ(s.wakeAt(5000, 500000, false), 500000u);  // a long pause with nothing to show
+  EXPECT_EQ(s.wakeAt(5000, kAll, false), kAll);       // a key wait
+  EXPECT_EQ(s.wakeAt(5000, 500000, true), 16667u);    // the page at the next refresh
+  EXPECT_EQ(s.wakeAt(5000, 9000, true), 9000u);       // or at the end, when that comes first
+  EXPECT_EQ(s.wakeAt(5000, kAll, true), 16667u);
+}
+
 TEST(RefreshSchedule, TheBudgetFollowsWhatPresentsCost) {
   RefreshSchedule s(kPeriod);
   for (uint64_t i = 1; i <= 40; ++i) s.shown(i * kPeriod, 8000);
