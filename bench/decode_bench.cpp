@@ -254,17 +254,28 @@ void registerDemoFile(const bench_support::DemoFile& file) {
   });
 }
 
-// Shows every run as the console does and keeps each one's output rate by name.
+// Shows every run as the console does and keeps each one's output rate by name: the median of
+// the repetitions when there are several (--benchmark_repetitions), else the run's own.
 class RateKeeper : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const auto rate = run.counters.find("bytes_per_second");
-      if (rate != run.counters.end()) rates[run.benchmark_name()] = rate->second.value;
+      if (rate == run.counters.end()) continue;
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") medians[name] = rate->second.value;
+      } else {
+        rates[name] = rate->second.value;
+      }
     }
+    for (const auto& [name, rate] : medians) rates[name] = rate;
   }
   std::map<std::string, double> rates;
+
+ private:
+  std::map<std::string, double> medians;
 };
 
 void printDemoTable(const std::vector<bench_support::DemoFile>& files,

@@ -22,7 +22,6 @@ constexpr uint8_t kMagic[3] = {'S', 'E', 'Q'};
 struct Scratch {
   std::array<uint8_t, Bank::kSize> packed;      // a packed area copied aside
   std::array<uint8_t, Bank::kSize> dictionary;  // the substitution dictionary set aside
-  std::array<uint16_t, Bank::kSize + lzw::kEndCodesAppended> codes;
   std::array<uint8_t, Bank::kSize + kOutputSlack> unpacked;  // a stage's output, before the bank
 };
 thread_local Scratch scratch;
@@ -110,19 +109,21 @@ class Expansion {
       refuse(kStage, StageFault::EmptyCodeList, start);
       return;
     }
-    const auto packed = copyAside(bank_, start, end - 1, scratch.packed);
-    uint32_t codeCount = 0;
-    // A list cut short inside its last code still decodes the codes before it (they end in the
-    // appended end codes); the cut is reported unless the decoding meets a fault of its own.
-    const StageResult built = buildLzwCodes(packed, packing, scratch.codes, codeCount);
-    if (built.fault == StageFault::EmptyCodeList) {
-      finish(kStage, start, start, built);
+    // The stage writes the bank only when it is done, so the packed bytes serve where they lie
+    // unless the area runs past what was loaded.
+    const auto packed = end <= bank_.extent()
+                            ? std::span<const uint8_t>(bank_.bytes()).subspan(start, end - start)
+                            : copyAside(bank_, start, end - 1, scratch.packed);
+    // A list cut short inside its last code still decodes the codes before it; the cut is
+    // reported unless the decoding meets a fault of its own.
+    const LzwAreaResult r =
+        decodeLzwArea(packed, packing, StageOutput{bank_.data() + start, Bank::kSize - start});
+    if (r.codes.fault == StageFault::EmptyCodeList) {
+      finish(kStage, start, start, r.codes);
       return;
     }
-    const StageResult r =
-        decodeLzwCodes(std::span(scratch.codes).first(codeCount), outputFrom(start));
-    deliver(start, r);
-    if (finish(kStage, start, start, r) && !built.ok()) finish(kStage, start, start, built);
+    if (finish(kStage, start, start, r.decoded) && !r.codes.ok())
+      finish(kStage, start, start, r.codes);
   }
 
   bool runSubstitutions() {

@@ -15,6 +15,7 @@ inline constexpr uint16_t kFirstFreeCode = 256;
 inline constexpr uint32_t kMaxCodes = 32768;
 inline constexpr uint32_t kMaxStringBytes = 65536;
 inline constexpr uint32_t kEndCodesAppended = 3;
+inline constexpr uint32_t kMaxOutputBytes = 65536;  // the decoder writes at most one bank
 inline constexpr uint32_t kMaxTwoByteCodeSmallPacking = 0x4000;  // 14 bits
 
 enum class CodePacking : uint8_t { Words = 0, Bytes7 = 1, Bytes6 = 2 };
