@@ -272,13 +272,24 @@ test('a hidden tab pauses the show, and a wait for a key keeps the page alive', 
   const other = await browser.newPage();
   await other.bringToFront();
   await page.waitForFunction(() => document.hidden);
-  const hidden = (await page.evaluate(() => window.projector.state())).virtualMs;
+  const hidden = (await page.evaluate(() => {
+    document.addEventListener('visibilitychange', () => {
+      if (!document.hidden) window.visibleAgainAt = performance.now();
+    });
+    return window.projector.state();
+  })).virtualMs;
   await new Promise((resolve) => setTimeout(resolve, 1000));
   assert.strictEqual((await page.evaluate(() => window.projector.state())).virtualMs, hidden);
   await page.bringToFront();
   await other.close();
-  const back = await waitFor(page, 'the show to go on', (s) => s.virtualMs > hidden);
-  assert.ok(back.virtualMs - hidden < 500, `the show went on from ${hidden} ms, not later`);
+  await waitFor(page, 'the show to go on', (s) => s.virtualMs > hidden);
+  // The show may only have gone on for as long as the tab has been visible again (and a frame),
+  // however slowly a loaded machine switched tabs; the hidden second must not count.
+  const back = await page.evaluate(() => ({virtualMs: window.projector.state().virtualMs,
+    visibleMs: performance.now() - window.visibleAgainAt}));
+  assert.ok(back.virtualMs - hidden <= back.visibleMs + 100,
+            `the show went on from ${hidden} ms to ${back.virtualMs} ms in ` +
+            `${back.visibleMs.toFixed(0)} ms of a visible tab`);
 
   const bytes = Buffer.alloc(70000, 0x5a);
   await drop(page, [{name: 'BIG.SEQ', bytes}]);
