@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -143,11 +144,28 @@ TEST_F(ExportRun, VideoFramesMatchTheScreenshotsAtTheirTimes) {
   }
 }
 
+// The length of a file's first video stream in seconds, as its container states it, from its
+// first picture (WebM's pictures begin when the sound's start padding ends).
+double videoStreamSeconds(const std::string& probed) {
+  const double start = numberAfter(probed, "start_time=");
+  const double stated = numberAfter(probed, "duration=");
+  if (stated > 0) return stated;
+  // Matroska keeps it as a tag, HH:MM:SS.fraction.
+  const auto at = probed.find("DURATION=");
+  if (at == std::string::npos) return -1;
+  int hours = 0, minutes = 0;
+  double seconds = 0;
+  if (std::sscanf(probed.c_str() + at + 9, "%d:%d:%lf", &hours, &minutes, &seconds) != 3) return -1;
+  return hours * 3600.0 + minutes * 60.0 + seconds - std::max(start, 0.0);
+}
+
 TEST_F(ExportRun, AVideoLastsAsLongAsTheRunAndItsSoundIsTheWav) {
   for (const std::string name : {"show.mp4", "show.webm"}) {
     SCOPED_TRACE(name);
     const std::string file = path(name), wav = path("show.wav"), stats = path("stats.json");
-    const auto r = projector("R=1 --max-ticks 250 --scale 1 --export " + file + " --audio " + wav +
+    // Long enough that pictures stand still for a while near the end: a stream whose frames
+    // are reordered loses the time between its last decoding and showing times there.
+    const auto r = projector("R=1 --max-ticks 500 --scale 1 --export " + file + " --audio " + wav +
                              " --stats " + stats);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("real time"), std::string::npos) << "a progress bar off a terminal";
@@ -157,6 +175,16 @@ TEST_F(ExportRun, AVideoLastsAsLongAsTheRunAndItsSoundIsTheWav) {
     EXPECT_NE(streams.find("codec_type=video"), std::string::npos) << streams;
     EXPECT_NE(streams.find("codec_type=audio"), std::string::npos) << streams;
     EXPECT_NEAR(numberAfter(streams, "duration="), length, 1.0 / 70 + 0.021) << streams;
+    // The pictures last as long as the run, to the next frame instant (WebM counts whole
+    // milliseconds).
+    const std::string video = runCommand("ffprobe",
+                                         "-v error -select_streams v:0 -show_entries "
+                                         "stream=start_time,duration:stream_tags=DURATION "
+                                         "-of default=nw=1 " +
+                                             file)
+                                  .output;
+    EXPECT_GE(videoStreamSeconds(video), length - 0.001) << video;
+    EXPECT_LE(videoStreamSeconds(video), length + 1.0 / 70 + 0.001) << video;
 
     const std::vector<int16_t> reference = samples(wav), track = samples(file);
     const double audioFrame = 1024.0;

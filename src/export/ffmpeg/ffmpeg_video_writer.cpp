@@ -137,8 +137,12 @@ void FfmpegVideoWriter::openVideo(const ExportSettings& settings, const VideoCod
   if (x264) {
     av_dict_set(&options, "preset", kX264Preset, 0);
     av_dict_set(&options, "tune", kX264Tune, 0);
-    // Frames waiting for the threads cost memory and buy no speed here.
-    av_dict_set(&options, "x264-params", "sync-lookahead=0", 0);
+    // Frames waiting for the threads cost memory and buy no speed here. No reordered frames:
+    // with pictures that stand for seconds, a reordered frame's decoding time lies far before
+    // its showing time, and a file's video then ends at the last decoding time (the stream
+    // came out up to a second short). Without them x264 is also faster and smaller in memory
+    // here, for files about a tenth bigger.
+    av_dict_set(&options, "x264-params", "sync-lookahead=0:bframes=0", 0);
     const int crf = settings.lossless ? 0 : settings.quality.value_or(kH264DefaultQuality);
     av_dict_set(&options, "crf", std::to_string(crf).c_str(), 0);
   } else {
