@@ -101,7 +101,7 @@ cli::OptionTable optionTable(CommandLine& cl) {
             "export: pixel-exact video (.mp4, .mkv), lossless sound in .mkv")
       .number("--quality", "N", cl.quality, 0, 63,
               "export: the video encoder's constant-rate factor, lower is better\n"
-              "(H.264 0..51, default 14; VP9 0..63, default 32)")
+              "(H.264 0..51, default 14; VP9 0..63, default 20)")
       .value("--start", "S", seconds("--start", cl.startMicros),
              "export: begin at S virtual seconds (the show plays from its start)")
       .value(

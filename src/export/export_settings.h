@@ -31,9 +31,11 @@ bool isVideo(ExportKind kind);
 std::string patternFileName(const std::string& pattern, uint64_t number);
 
 // Quality numbers: the constant-rate factor of H.264 (0..51) and VP9 (0..63), lower is better.
+// The defaults keep the most dithered pictures of the demo show above 35 dB of PSNR against the
+// screenshot at the default scale (H.264 about 41, VP9 about 36).
 inline constexpr int kH264DefaultQuality = 14;
 inline constexpr int kH264MaxQuality = 51;
-inline constexpr int kVp9DefaultQuality = 32;
+inline constexpr int kVp9DefaultQuality = 20;
 inline constexpr int kVp9MaxQuality = 63;
 
 }  // namespace projector

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -109,22 +110,26 @@ double psnr(const uint8_t* a, const uint8_t* b, std::size_t n) {
 
 // The stretch of a run that ends at `end` microseconds, cut so that its last video frame (at
 // 70 Hz) shows the page that the run's screenshot captures: the run ends just after the frame's
-// instant, and before the next one.
+// instant, and before the next one. It begins up to 3 s before, so that the picture is coded
+// as inside a whole show, from the pictures before it, not as the stream's first key frame.
 std::string lastFrameAt(int frame) {
   const uint64_t end = static_cast<uint64_t>(frame) * 1000000 / 70 + 1;
+  const uint64_t lead = std::min<uint64_t>(end - 1, 3000000);
   char args[96];
   std::snprintf(args, sizeof args, "--start %.6f --duration %.6f",
-                static_cast<double>(end - 200000) / 1e6, 0.2);
+                static_cast<double>(end - lead) / 1e6, static_cast<double>(lead) / 1e6);
   return args;
 }
 
 constexpr std::size_t kPage = 640 * 480 * 3;
 
 TEST_F(ExportRun, VideoFramesMatchTheScreenshotsAtTheirTimes) {
-  // Chosen times: the title, a moving object, a palette cycle, a dissolve.
-  for (const int frame : {70, 800, 2100, 2900}) {
+  // Chosen times: the title, a moving object, a palette cycle, a dissolve, the most dithered
+  // picture (the hardest for the encoders).
+  for (const int frame : {70, 800, 2100, 2900, 4500}) {
     SCOPED_TRACE(frame);
-    const std::string mp4 = path("part.mp4"), mkv = path("part.mkv"), shot = path("shot.png");
+    const std::string mp4 = path("part.mp4"), webm = path("part.webm"), mkv = path("part.mkv"),
+                      shot = path("shot.png");
     auto r = projector("R=1 --export " + mp4 + " " + lastFrameAt(frame) + " --screenshot " + shot);
     ASSERT_EQ(r.status, 0) << r.output;
     // At the video's own size (1280 x 960), each stored pixel a 2 x 2 block.
@@ -133,6 +138,11 @@ TEST_F(ExportRun, VideoFramesMatchTheScreenshotsAtTheirTimes) {
     const std::vector<uint8_t> video = rgbFrames(mp4, 1280, 960);
     ASSERT_GE(video.size(), 4 * kPage);
     EXPECT_GE(psnr(video.data() + video.size() - 4 * kPage, large.data(), 4 * kPage), 35.0);
+    r = projector("R=1 --export " + webm + " " + lastFrameAt(frame));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<uint8_t> web = rgbFrames(webm, 1280, 960);
+    ASSERT_GE(web.size(), 4 * kPage);
+    EXPECT_GE(psnr(web.data() + web.size() - 4 * kPage, large.data(), 4 * kPage), 35.0) << "VP9";
     const std::vector<uint8_t> screenshot = rgbFrames(shot, 640, 480);
     ASSERT_EQ(screenshot.size(), kPage);
 

@@ -154,6 +154,9 @@ void FfmpegVideoWriter::openVideo(const ExportSettings& settings, const VideoCod
     av_dict_set(&options, "cpu-used", "8", 0);
     av_dict_set(&options, "row-mt", "1", 0);
     av_dict_set(&options, "tile-columns", "2", 0);
+    // No frames held back to look ahead: they cost memory (70 MB at 1280 x 960) and would
+    // reorder frames; the realtime settings gain nothing from them here.
+    av_dict_set(&options, "lag-in-frames", "0", 0);
   }
   const int error = avcodec_open2(video_, codec, &options);
   av_dict_free(&options);
