@@ -199,8 +199,21 @@ void ExportJob::follow(HeadlessSettings& settings, SpeakerStream& speaker) {
       failed(error);
       throw QuitRequest{};
     }
-    progress_->update(follower_->coveredMicros() - settings_.startMicros);
+    const uint64_t done = follower_->coveredMicros() - settings_.startMicros;
+    progress_->update(done);
+    // The run ends here (the dry run found so) and says why: the bar leaves its line first.
+    if (done >= lengthMicros_) progress_->end();
   });
+  // The same for an end that a signal or a limit of real time brings.
+  settings.interruptCheck = [inner = std::move(settings.interruptCheck), this] {
+    if (!inner) return;
+    try {
+      inner();
+    } catch (const QuitRequest&) {
+      if (progress_) progress_->end();
+      throw;
+    }
+  };
   sound_.job = this;
   if (isVideo(settings_.kind)) speaker.addSink(sound_);
 }

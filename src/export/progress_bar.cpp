@@ -40,6 +40,7 @@ void ProgressBar::update(uint64_t doneMicros) {
 }
 
 void ProgressBar::end() {
+  enabled_ = false;
   if (!drawn_) return;
   std::fprintf(out_, "\r%*s\r", kBarWidth + 48, "");
   std::fflush(out_);

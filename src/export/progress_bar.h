@@ -14,7 +14,7 @@ class ProgressBar {
   // `enabled` false draws nothing (not a terminal, or --quiet).
   ProgressBar(bool enabled, uint64_t lengthMicros, std::FILE* out = stderr);
   void update(uint64_t doneMicros);
-  // Clears the line.
+  // Clears the line, for good.
   void end();
 
  private:
