@@ -12,6 +12,7 @@
 #include "sequence/packing/stage_output.h"
 #include "sequence/packing/substitution_decoder.h"
 #include "sequence/packing/substitution_format.h"
+#include "sequence/packing/thread_scratch.h"
 #include "sequence/sequence_header.h"
 
 namespace projector::packing {
@@ -24,7 +25,9 @@ struct Scratch {
   std::array<uint8_t, Bank::kSize> dictionary;  // the substitution dictionary set aside
   std::array<uint8_t, Bank::kSize + kOutputSlack> unpacked;  // a stage's output, before the bank
 };
-thread_local Scratch scratch;
+Scratch& scratch() {
+  return threadScratch<Scratch>();
+}
 
 // Bytes first..last (inclusive) copied aside; those past the loaded bytes read as zero, so an
 // area's content never depends on what an earlier file left in the bank.
@@ -69,10 +72,10 @@ class Expansion {
  private:
   // Stages write aside, with room for block copies, and only what they wrote reaches the bank.
   static StageOutput outputFrom(uint32_t start) {
-    return StageOutput{scratch.unpacked.data(), Bank::kSize - start};
+    return StageOutput{scratch().unpacked.data(), Bank::kSize - start};
   }
   void deliver(uint32_t start, const StageResult& r) {
-    std::memcpy(bank_.data() + start, scratch.unpacked.data(), r.written);
+    std::memcpy(bank_.data() + start, scratch().unpacked.data(), r.written);
   }
 
   // Records what a stage wrote from `start`, and its fault if any; true when it completed.
@@ -113,7 +116,7 @@ class Expansion {
     // unless the area runs past what was loaded.
     const auto packed = end <= bank_.extent()
                             ? std::span<const uint8_t>(bank_.bytes()).subspan(start, end - start)
-                            : copyAside(bank_, start, end - 1, scratch.packed);
+                            : copyAside(bank_, start, end - 1, scratch().packed);
     // A list cut short inside its last code still decodes the codes before it; the cut is
     // reported unless the decoding meets a fault of its own.
     const LzwAreaResult r =
@@ -140,9 +143,9 @@ class Expansion {
     if (dictStart < start || dictLast + 1 < dictStart) {
       return refuse(kStage, StageFault::OffsetOutside, header_offset::dictStart);
     }
-    const auto dictionary = copyAside(bank_, dictStart, dictLast, scratch.dictionary);
+    const auto dictionary = copyAside(bank_, dictStart, dictLast, scratch().dictionary);
     std::span<const uint8_t> input = dictStart > start
-                                         ? copyAside(bank_, start, dictStart - 1, scratch.packed)
+                                         ? copyAside(bank_, start, dictStart - 1, scratch().packed)
                                          : std::span<const uint8_t>();
     for (uint32_t k = passes; k-- > 0;) {
       const uint8_t escape = header_.passEscapes()[k];
@@ -152,8 +155,8 @@ class Expansion {
       if (!finish(kStage, start, start, r)) return false;
       header_.setDictLast(static_cast<uint16_t>(start + r.written - 1));
       if (k > 0) {
-        std::memcpy(scratch.packed.data(), scratch.unpacked.data(), r.written);
-        input = std::span<const uint8_t>(scratch.packed.data(), r.written);
+        std::memcpy(scratch().packed.data(), scratch().unpacked.data(), r.written);
+        input = std::span<const uint8_t>(scratch().packed.data(), r.written);
       }
     }
     header_.setDictLast(0);
@@ -172,7 +175,7 @@ class Expansion {
       if (header_.framePairLast() < tableStart) {
         return refuse(kStage, StageFault::OffsetOutside, header_offset::framePairLast);
       }
-      const auto packed = copyAside(bank_, tableStart, header_.framePairLast(), scratch.packed);
+      const auto packed = copyAside(bank_, tableStart, header_.framePairLast(), scratch().packed);
       const StageResult r = expandFramePairs(packed, header_.pairEscape(), outputFrom(tableStart));
       deliver(tableStart, r);
       if (!finish(kStage, tableStart, tableStart, r)) return false;
@@ -184,7 +187,7 @@ class Expansion {
       if (header_.frameRunLast() < tableStart) {
         return refuse(kStage, StageFault::OffsetOutside, header_offset::frameRunLast);
       }
-      const auto packed = copyAside(bank_, tableStart, header_.frameRunLast(), scratch.packed);
+      const auto packed = copyAside(bank_, tableStart, header_.frameRunLast(), scratch().packed);
       const StageResult r = expandFrameRuns(packed, header_.frameCount(), outputFrom(tableStart));
       deliver(tableStart, r);
       if (!finish(kStage, tableStart, tableStart, r)) return false;
@@ -197,7 +200,7 @@ class Expansion {
       if (header_.rleLast() < start) {
         return refuse(kStage, StageFault::OffsetOutside, header_offset::rleLast);
       }
-      const auto packed = copyAside(bank_, start, header_.rleLast(), scratch.packed);
+      const auto packed = copyAside(bank_, start, header_.rleLast(), scratch().packed);
       const StageResult r = expandByteRuns(packed, header_.rleEscape(), outputFrom(start));
       deliver(start, r);
       if (!finish(kStage, start, start, r)) return false;

@@ -5,6 +5,7 @@
 
 #include "sequence/bank.h"
 #include "sequence/packing/lzss_format.h"
+#include "sequence/packing/thread_scratch.h"
 
 namespace projector::packing {
 namespace {
@@ -14,7 +15,9 @@ constexpr uint32_t kSlack = 32;  // match copies may run up to 16 bytes past the
 
 // The ring unrolled in history order, followed by the output: a match source is then always
 // `distance` bytes behind in one flat array, whether it lies in this stream or an earlier one.
-thread_local std::array<uint8_t, kRing + Bank::kSize + kSlack> history;
+struct History {
+  std::array<uint8_t, kRing + Bank::kSize + kSlack> bytes;
+};
 
 // 64 bits of the stream starting at byte `position`, the first byte in the top bits.
 inline uint64_t loadBits(const uint8_t* input, size_t size, size_t position) {
@@ -31,14 +34,14 @@ inline uint64_t loadBits(const uint8_t* input, size_t size, size_t position) {
   return value;
 }
 
-void unrollRing(const LzWindow& window) {
+void unrollRing(const LzWindow& window, uint8_t* history) {
   // history[h] holds ring position (h + 1) & 0xFFF, so the byte just before the first output
   // byte is the one at ring position 0, the oldest write position-wise.
-  std::memcpy(history.data(), window.ring.data() + 1, kRing - 1);
+  std::memcpy(history, window.ring.data() + 1, kRing - 1);
   history[kRing - 1] = window.ring[0];
 }
 
-void rollRing(LzWindow& window, uint32_t end) {
+void rollRing(LzWindow& window, const uint8_t* history, uint32_t end) {
   for (uint32_t h = end - kRing; h < end; ++h) {
     window.ring[(h + 1) & LzWindow::kMask] = history[h];
   }
@@ -50,13 +53,14 @@ void rollRing(LzWindow& window, uint32_t end) {
 StageResult decodeLzss(std::span<const uint8_t> input, LzWindow& window,
                        std::span<uint8_t> output) {
   using namespace lzss;
-  unrollRing(window);
+  // Its own memory: nothing the loop writes there is input.
+  uint8_t* __restrict const hist = threadScratch<History>().bytes.data();
+  unrollRing(window, hist);
   const uint8_t* in = input.data();
   const size_t inputSize = input.size();
   const uint64_t inputBits = static_cast<uint64_t>(inputSize) * 8;
   const uint32_t outLimit =
       kRing + static_cast<uint32_t>(std::min<size_t>(output.size(), Bank::kSize));
-  uint8_t* hist = history.data();
   uint32_t out = kRing;
   uint64_t bitPosition = 0;
   StageResult result;
@@ -108,7 +112,7 @@ StageResult decodeLzss(std::span<const uint8_t> input, LzWindow& window,
 
   const uint32_t written = out - kRing;
   std::memcpy(output.data(), hist + kRing, written);
-  rollRing(window, out);
+  rollRing(window, hist, out);
   result.written = written;
   return result;
 }

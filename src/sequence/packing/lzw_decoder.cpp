@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "sequence/packing/thread_scratch.h"
+
 namespace projector::packing {
 namespace {
 
@@ -43,23 +45,24 @@ struct Tables {
   std::array<uint8_t, kOutputStart + kMaxOutputBytes + kOutputSlack> store;
 };
 
-Tables& tables() {
-  thread_local Tables t = [] {
-    Tables made{};
-    for (uint32_t c = 0; c < kFirstFreeCode; ++c) {
-      made.entries[c] = entryOf(c, 1);
-      made.store[c] = static_cast<uint8_t>(c);
-    }
-    return made;
-  }();
-  return t;
+void prepareTables(Tables& t) {
+  for (uint32_t c = 0; c < kFirstFreeCode; ++c) {
+    t.entries[c] = entryOf(c, 1);
+    t.store[c] = static_cast<uint8_t>(c);
+  }
 }
 
-// `length` bytes from before `to`; writes up to 15 bytes past them.
+Tables& tables() {
+  return threadScratch<Tables>(prepareTables);
+}
+
+// `length` bytes from before `to`, in blocks of 16 (strings are a few dozen bytes at most, too
+// short for a call to pay); writes up to 15 bytes past them and reads up to 15 past the source.
+// A block may read bytes that an earlier block of the same copy wrote, but only from past the
+// source string, and those land past the copied string too.
 inline void copyString(uint8_t* to, const uint8_t* from, uint32_t length) {
   copyBlock(to, from);
-  if (length > kBlock) [[unlikely]]
-    std::memcpy(to + kBlock, from + kBlock, length - kBlock);
+  for (uint32_t k = kBlock; k < length; k += kBlock) [[unlikely]] copyBlock(to + k, from + k);
 }
 
 // Runs shorter than this go the checked way: working out a run costs more than they save.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "sequence/packing/lzw_decoder.h"
 #include "sequence/packing/lzw_encoder.h"
@@ -162,21 +163,22 @@ ReferenceDecoding referenceDecode(const std::vector<uint8_t>& bytes, CodePacking
       }
     }
   }
-  std::vector<std::vector<uint8_t>> table;
+  // Strings as std::string: most are short enough to need no allocation of their own.
+  std::vector<std::string> table;
   size_t stringBytes = 0;
   const auto clear = [&] {
     table.assign(256, {});
-    for (int c = 0; c < 256; ++c) table[c] = {static_cast<uint8_t>(c)};
+    for (int c = 0; c < 256; ++c) table[c] = std::string(1, static_cast<char>(c));
     stringBytes = 256;
   };
   clear();
-  std::vector<uint8_t> previous;
+  std::string previous;
   for (const uint16_t code : codes) {
     if (code == lzw::kEndCode) break;
     if (previous.empty()) {
       if (r.out.size() >= limit) return r.fault = StageFault::OutputFull, r;
-      previous = {static_cast<uint8_t>(code & 0xFF)};
-      r.out.push_back(previous[0]);
+      previous = std::string(1, static_cast<char>(code & 0xFF));
+      r.out.push_back(static_cast<uint8_t>(previous[0]));
       continue;
     }
     if (code == lzw::kClearCode) {
@@ -186,14 +188,13 @@ ReferenceDecoding referenceDecode(const std::vector<uint8_t>& bytes, CodePacking
     }
     if (table.size() >= lzw::kMaxCodes || stringBytes + previous.size() + 1 > lzw::kMaxStringBytes)
       return r.fault = StageFault::TableFull, r;
-    std::vector<uint8_t> entry = previous;
-    entry.push_back(code < table.size() ? table[code][0] : previous[0]);
-    const std::vector<uint8_t> string = code < table.size() ? table[code] : entry;
+    std::string entry = previous + (code < table.size() ? table[code][0] : previous[0]);
+    std::string string = code < table.size() ? table[code] : entry;
     if (string.size() > limit - r.out.size()) return r.fault = StageFault::OutputFull, r;
-    table.push_back(entry);
     stringBytes += entry.size();
+    table.push_back(std::move(entry));
     r.out.insert(r.out.end(), string.begin(), string.end());
-    previous = string;
+    previous = std::move(string);
   }
   return r;
 }
