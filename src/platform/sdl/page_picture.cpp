@@ -22,31 +22,48 @@ bool sameColours(const std::array<Rgb, 16>& a, const std::array<Rgb, 16>& b) {
   return true;
 }
 
-// The first and one past the last byte column where `row` of the page differs from the copy
-// in any plane; first == last when the row is the same.
-struct ColumnSpan {
-  int first = kBytesPerRow;
-  int last = 0;
-  bool empty() const { return first >= last; }
-};
+// The page is compared in groups of eight bytes (64 pixels) across; a rectangle of changes is
+// a run of neighbouring changed groups over consecutive rows, narrowed to the bytes that differ.
+constexpr int kGroupBytes = 8;
+constexpr int kGroups = kBytesPerRow / kGroupBytes;
+static_assert(kGroups * kGroupBytes == kBytesPerRow && kGroups < 32);
 
-ColumnSpan differingColumns(const PlanarDisplay& display,
-                            const std::array<std::vector<uint8_t>, 4>& copy, int row) {
-  ColumnSpan span;
-  const std::size_t start = static_cast<std::size_t>(row) * kBytesPerRow;
-  for (int k = 0; k < 4; ++k) {
-    const uint8_t* now = display.plane(k).data() + start;
-    const uint8_t* was = copy[k].data() + start;
-    if (std::memcmp(now, was, kBytesPerRow) == 0) continue;
-    int first = 0;
-    while (now[first] == was[first]) ++first;
-    int last = kBytesPerRow;
-    while (now[last - 1] == was[last - 1]) --last;
-    span.first = std::min(span.first, first);
-    span.last = std::max(span.last, last);
-  }
-  return span;
+uint64_t eightBytesAt(const uint8_t* from) {
+  uint64_t value = 0;
+  std::memcpy(&value, from, sizeof value);
+  return value;
 }
+
+using Planes = std::array<const uint8_t*, 4>;
+
+// One bit for each group of the row at `start` that differs in any plane.
+uint32_t differingGroups(const Planes& now, const Planes& was, std::size_t start) {
+  uint32_t groups = 0;
+  for (int g = 0; g < kGroups; ++g) {
+    const std::size_t at = start + static_cast<std::size_t>(g) * kGroupBytes;
+    uint64_t difference = 0;
+    for (int k = 0; k < 4; ++k) difference |= eightBytesAt(now[k] + at) ^ eightBytesAt(was[k] + at);
+    if (difference != 0) groups |= 1u << g;
+  }
+  return groups;
+}
+
+bool byteDiffers(const Planes& now, const Planes& was, std::size_t at) {
+  for (int k = 0; k < 4; ++k)
+    if (now[k][at] != was[k][at]) return true;
+  return false;
+}
+
+// A rectangle still growing downwards: the groups [first, end) changed in every row since
+// `top`, and bytes [left, right) of them differ in one row or another.
+struct OpenRect {
+  int firstGroup = 0;
+  int endGroup = 0;
+  int top = 0;
+  int left = 0;
+  int right = 0;
+  bool continued = false;
+};
 
 }  // namespace
 
@@ -79,40 +96,74 @@ std::span<const PageRect> PagePicture::take(const PlanarDisplay& display, Displa
     same = std::memcmp(display.plane(k).data(), planes_[k].data(), bytes) == 0;
   if (same) return changes_;
 
-  // Runs of changed rows become bands as wide as their widest row.
-  PageRect band;
-  ColumnSpan bandColumns;
-  const auto close = [&](int endRow) {
-    if (bandColumns.empty()) return;
-    band.x = bandColumns.first * 8;
-    band.width = (bandColumns.last - bandColumns.first) * 8;
-    band.height = endRow - band.y;
-    if (static_cast<int>(changes_.size()) == kMostRects) {
-      // Joined with the band above: from its top to this band's bottom, the columns of both.
-      PageRect& above = changes_.back();
-      const int left = std::min(above.x, band.x);
-      const int right = std::max(above.x + above.width, band.x + band.width);
-      above = {left, above.y, right - left, band.y + band.height - above.y};
-    } else {
-      changes_.push_back(band);
+  Planes now{};
+  Planes was{};
+  std::array<uint8_t*, 4> copy{};
+  for (int k = 0; k < 4; ++k) {
+    now[k] = display.plane(k).data();
+    copy[k] = planes_[k].data();
+    was[k] = copy[k];
+  }
+  std::array<OpenRect, kGroups> open{};
+  int opened = 0;
+  const auto emit = [&](const OpenRect& r, int endRow) {
+    const PageRect rect{r.left * 8, r.top, (r.right - r.left) * 8, endRow - r.top};
+    if (static_cast<int>(changes_.size()) < kMostRects) {
+      changes_.push_back(rect);
+      return;
     }
-    bandColumns = {};
+    // Joined with the one found last: the box round both.
+    PageRect& last = changes_.back();
+    const int left = std::min(last.x, rect.x);
+    const int top = std::min(last.y, rect.y);
+    const int right = std::max(last.x + last.width, rect.x + rect.width);
+    const int bottom = std::max(last.y + last.height, rect.y + rect.height);
+    last = {left, top, right - left, bottom - top};
   };
   for (int y = 0; y < rows; ++y) {
-    const ColumnSpan columns = differingColumns(display, planes_, y);
-    if (columns.empty()) {
-      close(y);
-      continue;
+    const std::size_t start = static_cast<std::size_t>(y) * kBytesPerRow;
+    const uint32_t groups = differingGroups(now, was, start);
+    for (int i = 0; i < opened; ++i) open[i].continued = false;
+    for (int g = 0; g < kGroups;) {
+      if ((groups & (1u << g)) == 0) {
+        ++g;
+        continue;
+      }
+      const int firstGroup = g;
+      while (g < kGroups && (groups & (1u << g)) != 0) ++g;
+      // The bytes of the run that differ, from the first to the last.
+      int left = firstGroup * kGroupBytes;
+      while (!byteDiffers(now, was, start + left)) ++left;
+      int right = g * kGroupBytes;
+      while (!byteDiffers(now, was, start + right - 1)) --right;
+      for (int k = 0; k < 4; ++k)
+        std::memcpy(copy[k] + start + left, now[k] + start + left,
+                    static_cast<std::size_t>(right - left));
+      OpenRect* goesOn = nullptr;
+      for (int i = 0; i < opened && goesOn == nullptr; ++i)
+        if (open[i].firstGroup == firstGroup && open[i].endGroup == g) goesOn = &open[i];
+      if (goesOn == nullptr) {
+        goesOn = &open[opened++];
+        *goesOn = {firstGroup, g, y, left, right, false};
+      }
+      goesOn->left = std::min(goesOn->left, left);
+      goesOn->right = std::max(goesOn->right, right);
+      goesOn->continued = true;
     }
-    if (bandColumns.empty()) band.y = y;
-    bandColumns.first = std::min(bandColumns.first, columns.first);
-    bandColumns.last = std::max(bandColumns.last, columns.last);
-    const std::size_t start = static_cast<std::size_t>(y) * kBytesPerRow + columns.first;
-    const auto length = static_cast<std::size_t>(columns.last - columns.first);
-    for (int k = 0; k < 4; ++k)
-      std::memcpy(planes_[k].data() + start, display.plane(k).data() + start, length);
+    // The rectangles that this row does not go on with end above it.
+    int kept = 0;
+    for (int i = 0; i < opened; ++i) {
+      if (open[i].continued)
+        open[kept++] = open[i];
+      else
+        emit(open[i], y);
+    }
+    opened = kept;
   }
-  close(rows);
+  for (int i = 0; i < opened; ++i) emit(open[i], rows);
+  std::sort(changes_.begin(), changes_.end(), [](const PageRect& a, const PageRect& b) {
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+  });
   return changes_;
 }
 
