@@ -65,6 +65,18 @@ struct OpenRect {
   bool continued = false;
 };
 
+int64_t area(const PageRect& r) {
+  return int64_t{r.width} * r.height;
+}
+
+PageRect boxRound(const PageRect& a, const PageRect& b) {
+  const int left = std::min(a.x, b.x);
+  const int top = std::min(a.y, b.y);
+  const int right = std::max(a.x + a.width, b.x + b.width);
+  const int bottom = std::max(a.y + a.height, b.y + b.height);
+  return {left, top, right - left, bottom - top};
+}
+
 }  // namespace
 
 uint64_t PagePicture::indicesOf(int row, int column) const {
@@ -107,18 +119,23 @@ std::span<const PageRect> PagePicture::take(const PlanarDisplay& display, Displa
   std::array<OpenRect, kGroups> open{};
   int opened = 0;
   const auto emit = [&](const OpenRect& r, int endRow) {
-    const PageRect rect{r.left * 8, r.top, (r.right - r.left) * 8, endRow - r.top};
+    PageRect rect{r.left * 8, r.top, (r.right - r.left) * 8, endRow - r.top};
     if (static_cast<int>(changes_.size()) < kMostRects) {
       changes_.push_back(rect);
       return;
     }
-    // Joined with the one found last: the box round both.
-    PageRect& last = changes_.back();
-    const int left = std::min(last.x, rect.x);
-    const int top = std::min(last.y, rect.y);
-    const int right = std::max(last.x + last.width, rect.x + rect.width);
-    const int bottom = std::max(last.y + last.height, rect.y + rect.height);
-    last = {left, top, right - left, bottom - top};
+    // Joined with the one whose box round both is the least larger than the two.
+    PageRect* best = nullptr;
+    int64_t bestExtra = 0;
+    for (PageRect& other : changes_) {
+      const PageRect box = boxRound(other, rect);
+      const int64_t extra = area(box) - area(other) - area(rect);
+      if (best == nullptr || extra < bestExtra) {
+        best = &other;
+        bestExtra = extra;
+      }
+    }
+    *best = boxRound(*best, rect);
   };
   for (int y = 0; y < rows; ++y) {
     const std::size_t start = static_cast<std::size_t>(y) * kBytesPerRow;

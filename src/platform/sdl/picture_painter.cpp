@@ -122,26 +122,33 @@ OutputRect PicturePainter::paint(const PagePicture& picture, const PageRect& par
     uint8_t* first = target.pixels +
                      static_cast<std::ptrdiff_t>(place_.y + outTop) * target.pitchBytes +
                      static_cast<std::ptrdiff_t>(place_.x + outLeft) * 4;
-    auto* out = reinterpret_cast<uint32_t*>(first);
     const int count = x1 - x0;
-    if (factor == 1) {
-      std::memcpy(out, stored_.data(), rowBytes);
-    } else if (factor == 2) {
-      widen<2>(stored_.data(), count, out);
-    } else if (factor == 3) {
-      widen<3>(stored_.data(), count, out);
-    } else if (factor == 4) {
-      widen<4>(stored_.data(), count, out);
-    } else {
-      uint32_t* write = out;
-      for (int x = x0; x < x1; ++x) {
-        const uint32_t colour = stored_[x - x0];
-        for (int n = columnStart_[x + 1] - columnStart_[x]; n > 0; --n) *write++ = colour;
+    // The first output row is widened from the stored row, and the others are copies of it;
+    // except the short rows of a narrow part, which are widened each, since a copy would cost
+    // more in its call than in its bytes.
+    constexpr std::size_t kCopiedRowBytes = 512;
+    const bool copied = factor == 0 || rowBytes >= kCopiedRowBytes;
+    for (int row = outTop; row < outBottom; ++row) {
+      auto* out = reinterpret_cast<uint32_t*>(first + static_cast<std::ptrdiff_t>(row - outTop) *
+                                                          target.pitchBytes);
+      if (row > outTop && copied) {
+        std::memcpy(out, first, rowBytes);
+      } else if (factor == 1) {
+        std::memcpy(out, stored_.data(), rowBytes);
+      } else if (factor == 2) {
+        widen<2>(stored_.data(), count, out);
+      } else if (factor == 3) {
+        widen<3>(stored_.data(), count, out);
+      } else if (factor == 4) {
+        widen<4>(stored_.data(), count, out);
+      } else {
+        uint32_t* write = out;
+        for (int x = x0; x < x1; ++x) {
+          const uint32_t colour = stored_[x - x0];
+          for (int n = columnStart_[x + 1] - columnStart_[x]; n > 0; --n) *write++ = colour;
+        }
       }
     }
-    for (int row = outTop + 1; row < outBottom; ++row)
-      std::memcpy(first + static_cast<std::ptrdiff_t>(row - outTop) * target.pitchBytes, first,
-                  rowBytes);
   }
   const int outTop = rowStart_[firstRow];
   const int outBottom = rowStart_[endRow];
