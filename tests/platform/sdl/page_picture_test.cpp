@@ -81,5 +81,33 @@ TEST(PagePicture, ManyChangedBandsAreJoinedAndStillCoverEveryChange) {
   EXPECT_EQ(indexAt(picture, changed.back().first, changed.back().second), 1 << (47 & 3));
 }
 
+// A box's outline drawn over the page (as the zoom box's brackets are) changes its four edges:
+// what is repainted is those edges, not the whole box.
+TEST(PagePicture, AnOutlineChangesItsEdgesNotTheBoxInside) {
+  PlanarDisplay display;
+  PagePicture picture;
+  picture.take(display, DisplayKind::Vga);
+  constexpr int kLeft = 9, kRight = 70, kTop = 40, kBottom = 400;  // byte columns and rows
+  std::vector<std::pair<int, int>> changed;
+  const auto mark = [&](int column, int row) {
+    display.setPlaneByte(1, static_cast<uint16_t>(row * kBytesPerRow + column), 0x80);
+    changed.emplace_back(column * 8, row);
+  };
+  for (int column = kLeft; column <= kRight; ++column) {
+    mark(column, kTop);
+    mark(column, kBottom);
+  }
+  for (int row = kTop + 1; row < kBottom; ++row) {
+    mark(kLeft, row);
+    mark(kRight, row);
+  }
+  const std::span<const PageRect> rects = picture.take(display, DisplayKind::Vga);
+  for (const auto& [x, y] : changed) EXPECT_TRUE(covered(rects, x, y)) << x << "," << y;
+  int64_t area = 0;
+  for (const PageRect& r : rects) area += int64_t{r.width} * r.height;
+  const int64_t box = int64_t{(kRight - kLeft + 1) * 8} * (kBottom - kTop + 1);
+  EXPECT_LT(area, box / 10) << rects.size() << " rectangles";
+}
+
 }  // namespace
 }  // namespace projector
