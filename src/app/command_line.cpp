@@ -69,7 +69,8 @@ cli::OptionTable optionTable(CommandLine& cl) {
             "else the folder's one show script; else list the choices")
       .flag("--ega", cl.ega, "use the EGA display kind (640 x 350) instead of VGA")
       .flag("--headless", cl.headless, "run without a window, on a virtual clock")
-      .number("--max-ticks", "N", cl.maxTicks, "headless: end after N virtual timer ticks")
+      .number("--max-ticks", "N", cl.maxTicks,
+              "end after N virtual timer ticks (in the window too, as paced)")
       .value(
           "--max-seconds", "S",
           [&cl](const std::string& v) { return readSeconds(v, cl.maxSeconds); },

@@ -130,7 +130,8 @@ int run(const CommandLine& cl) {
                 &speaker,       files.get(),    headless.get()};
   } else {
 #ifdef PROJECTOR_HAVE_SDL
-    DesktopSettings settings{cl.scale, cl.aspect, cl.fullscreen, cl.smooth, cl.mute, {}};
+    DesktopSettings settings{cl.scale,    cl.aspect, cl.fullscreen, cl.smooth, cl.mute,
+                             cl.maxTicks, {}};
     settings.acceptDrop = [&cl, &dropped](const std::string& path, std::string& message) {
       std::optional<CommandLine> next = commandLineFor(path, cl, message);
       if (!next) return false;

@@ -3,7 +3,7 @@
 # page exactly as the headless screenshot does, keys typed through the X server arrive as PC
 # keys, the host's screenshot key writes a picture the show never sees, keypad plus speeds the
 # show up, Escape, the window's close button (even with K=0) and SIGTERM end it with status 0,
-# and without a display the player says so.
+# --max-ticks ends it where it ends a headless run, and without a display the player says so.
 #
 #   run_desktop_test.sh PROJECTOR DESKTOP_PROBE MAKE_DESKTOP_FIXTURE COMPARE_CAPTURE WORK_DIR
 # Exit 77 (skipped) when no virtual X server can be started.
@@ -218,5 +218,18 @@ kill -TERM "$pid"
 wait_gone || fail "SIGTERM did not end the player"
 [ "$status" -eq 0 ] || fail "SIGTERM: status $status: $(cat "$work/player.err")"
 grep -q '"signal": "SIGTERM"' "$stats" || fail "the statistics miss the signal: $(cat "$stats")"
+
+# --max-ticks ends the window's run where it ends a headless one, in the same virtual time.
+"$projector" --headless --play "$work/DESK.SEQ" --max-ticks 30 --stats "$work/limit-headless.json" \
+  2>/dev/null || fail "the headless run to the tick limit failed"
+"$projector" --mute --play "$work/DESK.SEQ" --max-ticks 30 --stats "$work/limit.json" \
+  >"$work/player.out" 2>"$work/player.err" &
+pid=$!
+wait_gone || fail "--max-ticks did not end the player"
+[ "$status" -eq 0 ] || fail "--max-ticks: status $status: $(cat "$work/player.err")"
+grep -q "virtual time limit reached" "$work/player.err" ||
+  fail "--max-ticks: no note of the limit: $(cat "$work/player.err")"
+[ "$(elapsed "$work/limit.json")" = "$(elapsed "$work/limit-headless.json")" ] ||
+  fail "--max-ticks: the window ended at $(elapsed "$work/limit.json") us, headless at $(elapsed "$work/limit-headless.json")"
 
 echo "desktop window test passed"

@@ -150,8 +150,12 @@ class SdlDesktopHost : public DesktopHost,
       rest(due);
     }
     timeline_.reach(deadline, time_.nowMicros());
+    checkTimeLimit(timeline_.now());
   }
-  void chargeWork(uint64_t micros) override { timeline_.charge(micros); }
+  void chargeWork(uint64_t micros) override {
+    timeline_.charge(micros);
+    checkTimeLimit(timeline_.now());
+  }
 
   // Keyboard
   bool keyWaiting() override {
@@ -170,7 +174,13 @@ class SdlDesktopHost : public DesktopHost,
     service(kWaitsForever);
     if (!keys_.empty()) return;
     while (keys_.empty()) {
-      rest(kWaitsForever);
+      const uint64_t now = time_.nowMicros();
+      if (pastTimeLimit(timeline_.inRealWait(now))) {
+        // The show's time went on while it waited, to the limit.
+        timeline_.realWaitEnded(now);
+        checkTimeLimit(timeline_.now());
+      }
+      rest(limitInRealWait());
       service(kWaitsForever);
     }
     // A real wait: the show's time goes on from the moment the key came.
@@ -251,6 +261,22 @@ class SdlDesktopHost : public DesktopHost,
     } else {
       schedule_.unchanged(now);
     }
+  }
+
+  // The run ends, as a headless one, where the virtual tick count reaches the limit.
+  bool pastTimeLimit(uint64_t virtualNow) const {
+    return settings_.maxTicks && biosTicksAt(virtualNow) >= *settings_.maxTicks;
+  }
+  void checkTimeLimit(uint64_t virtualNow) const {
+    if (pastTimeLimit(virtualNow)) throw QuitRequest{"virtual time limit reached"};
+  }
+  // The host time at which a real wait reaches the limit (never, without one).
+  uint64_t limitInRealWait() const {
+    if (!settings_.maxTicks) return kWaitsForever;
+    const uint64_t limit = microsOfBiosTick(*settings_.maxTicks);
+    const uint64_t now = time_.nowMicros();
+    const uint64_t reached = timeline_.inRealWait(now);
+    return reached >= limit ? now : now + (limit - reached);
   }
 
   // Sleeps until host time `until` at the latest, and sooner when the page waits to be shown at

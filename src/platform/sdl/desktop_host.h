@@ -1,8 +1,10 @@
 #pragma once
 // The desktop host: a real window with sound and keys, paced on the real clock.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/host_services.h"
@@ -15,6 +17,9 @@ struct DesktopSettings {
   bool fullscreen = false;
   bool smooth = false;  // linear scaling instead of nearest-neighbour
   bool mute = false;
+  // End the show, as headless, once the virtual tick count reaches this: the same virtual
+  // time, paced on the real clock here.
+  std::optional<uint64_t> maxTicks;
   // A file or folder dropped on the window: true ends the show at its next wait, so that the
   // caller can play what was dropped; false leaves the show playing, and `message` says why in
   // the title for a few seconds and on standard error.

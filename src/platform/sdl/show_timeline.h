@@ -27,9 +27,14 @@ class ShowTimeline {
     if (real > realAt(virtual_) + kMostBehindMicros) anchor(real);
   }
   void charge(uint64_t micros) { virtual_ += micros; }
-  // A real wait ended at `real`: the virtual time goes on by what it lasted, from there.
+  // The virtual time a real wait has reached when the real clock reads `real`: it goes on by
+  // what the wait lasts.
+  uint64_t inRealWait(uint64_t real) const {
+    return std::max(virtual_, anchorVirtual_ + (real > anchorReal_ ? real - anchorReal_ : 0));
+  }
+  // A real wait ended at `real`: the virtual time goes on from there.
   void realWaitEnded(uint64_t real) {
-    virtual_ = std::max(virtual_, anchorVirtual_ + (real > anchorReal_ ? real - anchorReal_ : 0));
+    virtual_ = inRealWait(real);
     anchor(real);
   }
   // The show starts (again) now: virtual now falls due at `real`.
