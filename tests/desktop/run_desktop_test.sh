@@ -121,7 +121,6 @@ eventually focused || fail "the window does not take the keyboard"
 eventually shows window "$work/reference.png" ||
   fail "the window does not show the page: $(cat "$work/window-compare.out")"
 
-# The host reads its events in order, so the screenshot is written before Escape is seen.
 xdotool key --delay 30 KP_Add KP_Subtract shift+Tab ctrl+c alt+F1 alt+F10 ctrl+Pause a shift+a F1 ||
   fail "could not type the keys"
 # The note in the title after F12 stays a few seconds: every title the window takes is kept,
@@ -129,7 +128,12 @@ xdotool key --delay 30 KP_Add KP_Subtract shift+Tab ctrl+c alt+F1 alt+F10 ctrl+P
 xprop -spy -id "$wid" WM_NAME >"$work/titles.out" 2>/dev/null &
 spy=$!
 eventually has_line "$work/titles.out" "PROBE.SEQ" || fail "cannot watch the window's title"
-xdotool key F12 Escape || fail "could not type F12 and Escape"
+# Escape only once the note is seen: the watcher reads a changed title after the change, and a
+# window that is gone by then has none to read.
+xdotool key F12 || fail "could not type F12"
+eventually has_line "$work/titles.out" "screenshot" ||
+  fail "after F12 the title never told the screenshot: $(cat "$work/titles.out")"
+xdotool key Escape || fail "could not type Escape"
 wait_gone || fail "Escape did not end the probe"
 [ "$status" -eq 0 ] || fail "the probe ended with status $status: $(cat "$work/probe.err")"
 expected="key 4E 2B
