@@ -158,6 +158,7 @@ int run(const CommandLine& cl) {
   std::string tail = cl.tail;
   int status = 0;
   for (;;) {
+    machine.forgetNotes();
     p = std::make_unique<Projector>(services, cl.ega ? DisplayKind::Ega : DisplayKind::Vga);
     p->stats.frameLog = outputs.frameLog();
     p->stats.keepPlays = cl.statsFile.has_value();

@@ -188,6 +188,7 @@ void loadScriptFile(Loader& loader, std::string_view name) {
     file.closeNow();
     reportError(loader.band, own_message::kScriptTooLarge);
   }
+  ++loader.scriptLoads;
   file.read(loader.scriptArea.first(size));
   file.close();
 }

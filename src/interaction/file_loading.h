@@ -25,6 +25,9 @@ struct Loader {
   LzWindow& lzWindow;
   std::span<uint8_t> scriptArea;
   MessageBand& band;
+  // Counts the show scripts read into the script area, so that what was learnt about the
+  // area's records is known to be out of date.
+  uint32_t scriptLoads = 0;
 };
 
 // A LOAD, CHAIN or PRELOAD name copied into the buffer as the file layer wants it: the drive

@@ -250,6 +250,16 @@ TEST_F(RunFiles, MessagesAndLoadsOfNothingAreToldOnStandardError) {
   EXPECT_EQ(nothing.status, 0);
   EXPECT_NE(nothing.output.find("nothing loaded for \"C:NOTES.TXT\""), std::string::npos)
       << nothing.output;
+  // A script that loads nothing over and over says so once, not once a record.
+  writeBytes(root_ / "AGAIN.SHW", {3,   0,   0x10, 13,  0,   0x03, 9, 'N',  'O', 'T', 'E',
+                                   'S', '.', 'T',  'X', 'T', 6,    0, 0x09, 0,   2,   0});
+  const Result again = runPlayer("--headless --max-ticks 50 --dir " + root_.string() +
+                                 " --script " + at("AGAIN.SHW"));
+  EXPECT_EQ(again.status, 0);
+  const std::string line = "projector: nothing loaded for \"C:NOTES.TXT\"";
+  const std::size_t first = again.output.find(line);
+  EXPECT_NE(first, std::string::npos) << again.output;
+  EXPECT_EQ(again.output.find(line, first + 1), std::string::npos) << again.output.substr(0, 400);
 }
 
 TEST_F(RunFiles, NamesFromOutsideReachTheTerminalWithTheirControlBytesEscaped) {
