@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -147,6 +149,27 @@ TEST_F(OutputFiles, WritersThatTakeACStreamOrANameWriteTheTemporaryFile) {
   EXPECT_FALSE(fs::exists(target));
   ASSERT_TRUE(out.commit()) << out.reason();
   EXPECT_EQ(contents(target), "RIFFWAVE");
+}
+
+TEST_F(OutputFiles, AStopSignalThatEndsTheProgramTakesTheTemporaryFilesWithIt) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    removeTemporariesOnStopSignals();
+    OutputFile done(root_ / "done.txt");
+    if (!done.write(std::string_view("whole")) || !done.commit()) ::_exit(10);
+    OutputFile sheet(root_ / "sheet.png");
+    OutputFile sound(root_ / "sound.wav");
+    if (!sheet.write(std::string_view("half a picture")) || !sound.open()) ::_exit(11);
+    std::raise(SIGTERM);
+    ::_exit(12);  // not reached: the signal ends the program as before
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(names(), std::vector<std::string>{"done.txt"});
+  EXPECT_EQ(contents(root_ / "done.txt"), "whole");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "cli/option_table.h"
 #include "command.h"
+#include "platform/common/output_file.h"
 #include "platform/common/printable_text.h"
 
 namespace {
@@ -30,6 +31,8 @@ int run(const std::vector<std::string>& args);
 // Every way out of seqtool is a message and a status: an exception outside any command (the
 // option table's own, memory) included.
 int main(int argc, char** argv) {
+  // Ctrl-C while a file is written leaves neither a part of it nor its temporary file.
+  projector::removeTemporariesOnStopSignals();
   try {
     return run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& e) {

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +33,33 @@ mode_t newFileMode() {
     return static_cast<mode_t>(0666 & ~mask);
   }();
   return mode;
+}
+
+// The temporary files being written, as C strings a signal handler can unlink. A program
+// writes a few outputs at a time; one beyond these is simply not removed by a signal.
+std::array<std::atomic<char*>, 32> temporaries{};
+
+int trackTemporary(const fs::path& path) {
+  char* copy = ::strdup(path.c_str());
+  if (!copy) return -1;
+  for (std::size_t i = 0; i < temporaries.size(); ++i) {
+    char* none = nullptr;
+    if (temporaries[i].compare_exchange_strong(none, copy)) return static_cast<int>(i);
+  }
+  std::free(copy);
+  return -1;
+}
+
+void untrackTemporary(int slot) {
+  if (slot >= 0) std::free(temporaries[static_cast<std::size_t>(slot)].exchange(nullptr));
+}
+
+// Only async-signal-safe calls: unlink, signal, raise.
+extern "C" void removeTemporariesAndEnd(int signal) {
+  for (auto& temporary : temporaries)
+    if (char* path = temporary.exchange(nullptr)) ::unlink(path);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
 }
 
 std::string folderName(const fs::path& folder) {
@@ -97,8 +127,8 @@ bool OutputFile::open() {
     if (!error) destination_ = resolved;
   }
   const fs::path folder = destination_.parent_path();
-  const fs::path pattern =
-      (folder.empty() ? fs::path(".") : folder) / ("." + destination_.filename().string() + ".XXXXXX");
+  const fs::path pattern = (folder.empty() ? fs::path(".") : folder) /
+                           ("." + destination_.filename().string() + ".XXXXXX");
   std::string name = pattern.string();
   std::vector<char> buffer(name.begin(), name.end());
   buffer.push_back('\0');
@@ -111,8 +141,10 @@ bool OutputFile::open() {
     return failWithErrno("cannot create a file in " + folderName(folder));
   }
   writing_ = fs::path(buffer.data());
-  const mode_t mode = exists ? static_cast<mode_t>(static_cast<unsigned>(status.permissions()) & 07777)
-                             : newFileMode();
+  temporarySlot_ = trackTemporary(writing_);
+  const mode_t mode = exists
+                          ? static_cast<mode_t>(static_cast<unsigned>(status.permissions()) & 07777)
+                          : newFileMode();
   ::fchmod(fd_, mode);
   return true;
 }
@@ -166,6 +198,12 @@ void OutputFile::discard() {
     ::unlink(writing_.c_str());
     writing_.clear();
   }
+  forgetTemporary();
+}
+
+void OutputFile::forgetTemporary() {
+  untrackTemporary(temporarySlot_);
+  temporarySlot_ = -1;
 }
 
 bool OutputFile::commit() {
@@ -180,6 +218,7 @@ bool OutputFile::commit() {
     discard();
     return false;
   }
+  forgetTemporary();
   committed_ = true;
   return true;
 }
@@ -192,6 +231,18 @@ bool writtenInPlace(const fs::path& target) {
   std::error_code error;
   const fs::file_status status = fs::status(target, error);
   return !error && fs::exists(status) && !fs::is_regular_file(status);
+}
+
+void removeTemporariesOnStopSignals() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) != 0) continue;
+    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = removeTemporariesAndEnd;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+  }
 }
 
 bool writeOutputFile(const fs::path& target, std::span<const uint8_t> bytes,

@@ -61,6 +61,7 @@ class OutputFile {
   bool closeFile();
 
   void discard();
+  void forgetTemporary();
 
   std::filesystem::path target_;       // as it was given, for messages
   std::filesystem::path destination_;  // what the temporary file is renamed to
@@ -69,12 +70,19 @@ class OutputFile {
   std::FILE* stream_ = nullptr;
   bool inPlace_ = false;
   bool committed_ = false;
+  int temporarySlot_ = -1;  // where removeTemporariesOnStopSignals finds the temporary file
   std::string reason_;
 };
 
 // Whether `target` is written in place instead of being replaced: it exists and is not a
 // regular file (a terminal, a pipe, /dev/null), or it lies under /dev or /proc.
 bool writtenInPlace(const std::filesystem::path& target);
+
+// For a program that an interrupt, termination or hang-up simply ends (seqtool): the signal
+// first removes the temporary files of the outputs being written, then ends the program as
+// it would have. A signal that was ignored when the program started stays ignored. (The
+// player notes those signals instead and finishes its outputs itself.)
+void removeTemporariesOnStopSignals();
 
 // Writes `bytes` whole as the file `target`; false with the reason.
 bool writeOutputFile(const std::filesystem::path& target, std::span<const uint8_t> bytes,
