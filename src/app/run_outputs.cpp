@@ -21,10 +21,10 @@ struct RunOutputs::Output {
   bool reported = false;
 };
 
-// The frame log goes out in pieces of 64 KiB through the output's own writes, so a failure
-// keeps its reason.
-struct RunOutputs::FrameLog : std::streambuf {
-  explicit FrameLog(OutputFile& out) : file(out), stream(this) {
+// The frame log and the stats go out in pieces of 64 KiB through the output's own writes, so
+// that a failure keeps its reason and a long text is never held whole.
+struct RunOutputs::TextStream : std::streambuf {
+  explicit TextStream(OutputFile& out) : file(out), stream(this) {
     setp(buffer.data(), buffer.data() + buffer.size());
   }
   int_type overflow(int_type c) override {
@@ -62,7 +62,7 @@ struct RunOutputs::Audio : SampleSink {
 RunOutputs::RunOutputs(const CommandLine& cl) {
   if (cl.frameLog) {
     frameLogOutput_ = &add("--frame-log", *cl.frameLog);
-    frameLog_ = std::make_unique<FrameLog>(frameLogOutput_->file);
+    frameLog_ = std::make_unique<TextStream>(frameLogOutput_->file);
   }
   if (cl.audioFile && (cl.headless || cl.exportFile)) {
     audioOutput_ = &add("--audio", *cl.audioFile);
@@ -135,7 +135,9 @@ int RunOutputs::finish(Projector& p, int status, std::ostream& err) {
   }
   const int finalStatus = status == 0 && !written ? kOutputNotWritten : status;
   if (stats_) {
-    stats_->file.write(statsJson(p, finalStatus));
+    const auto json = std::make_unique<TextStream>(stats_->file);
+    writeStatsJson(json->stream, p, finalStatus);
+    json->stream.flush();
     if (!commit(*stats_, err) && status == 0) return kOutputNotWritten;
   }
   return finalStatus;

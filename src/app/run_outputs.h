@@ -42,7 +42,7 @@ class RunOutputs {
 
  private:
   struct Output;
-  struct FrameLog;
+  struct TextStream;
   struct Audio;
   Output& add(const char* option, const std::string& path);
   bool commit(Output& output, std::ostream& err);
@@ -53,7 +53,7 @@ class RunOutputs {
   Output* dump_ = nullptr;
   Output* screenshot_ = nullptr;
   Output* stats_ = nullptr;
-  std::unique_ptr<FrameLog> frameLog_;
+  std::unique_ptr<TextStream> frameLog_;
   std::unique_ptr<Audio> audio_;
 };
 

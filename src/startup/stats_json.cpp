@@ -1,7 +1,6 @@
 #include "startup/stats_json.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "script/projector.h"
@@ -29,9 +28,8 @@ std::string jsonString(const std::string& text) {
 
 }  // namespace
 
-std::string statsJson(const Projector& p, int exitStatus) {
+void writeStatsJson(std::ostream& out, const Projector& p, int exitStatus) {
   const uint64_t now = p.now();
-  std::ostringstream out;
   out << "{\n";
   out << "  \"exit_status\": " << exitStatus << ",\n";
   out << "  \"elapsed_us\": " << now << ",\n";
@@ -61,14 +59,12 @@ std::string statsJson(const Projector& p, int exitStatus) {
       << ", \"sounds\": " << c.sounds << ", \"presented_rects\": " << p.screen.presentedRects
       << ", \"records\": " << c.records << "}\n";
   out << "}\n";
-  return out.str();
 }
 
-bool writeStatsJson(const Projector& p, int exitStatus, const std::string& path) {
-  std::ofstream file(path, std::ios::binary);
-  if (!file) return false;
-  file << statsJson(p, exitStatus);
-  return static_cast<bool>(file);
+std::string statsJson(const Projector& p, int exitStatus) {
+  std::ostringstream out;
+  writeStatsJson(out, p, exitStatus);
+  return out.str();
 }
 
 }  // namespace projector
