@@ -2,7 +2,10 @@
 """Configures the source tree with PROJECTOR_ENGINE_ONLY and every library of the system made
 unfindable, and checks that it configures and that its build holds the engine and nothing else.
 
-    engine_only_configure.py SOURCE_DIR CMAKE C_COMPILER CXX_COMPILER
+    engine_only_configure.py SOURCE_DIR CMAKE C_COMPILER CXX_COMPILER GENERATOR
+
+GENERATOR is the outer build's, whose build program is known to be there (a machine with Ninja
+alone has no make).
 """
 
 import re
@@ -18,10 +21,11 @@ ENGINE_TARGETS = {"projector_packing", "projector_engine", "projector_built_in",
 
 
 def main():
-    source, cmake, c_compiler, cxx_compiler = sys.argv[1:5]
+    source, cmake, c_compiler, cxx_compiler, generator = sys.argv[1:6]
     with tempfile.TemporaryDirectory(prefix="engine-only-") as build:
-        configure = [cmake, "-S", source, "-B", build, "-DPROJECTOR_ENGINE_ONLY=ON",
-                     f"-DCMAKE_C_COMPILER={c_compiler}", f"-DCMAKE_CXX_COMPILER={cxx_compiler}"]
+        configure = [cmake, "-S", source, "-B", build, "-G", generator,
+                     "-DPROJECTOR_ENGINE_ONLY=ON", f"-DCMAKE_C_COMPILER={c_compiler}",
+                     f"-DCMAKE_CXX_COMPILER={cxx_compiler}"]
         configure += [f"-DCMAKE_DISABLE_FIND_PACKAGE_{name}=ON" for name in LIBRARIES]
         done = subprocess.run(configure, capture_output=True, text=True)
         if done.returncode != 0:
