@@ -46,7 +46,8 @@ struct Packer {
   PackOutcome outcome;
 
   explicit Packer(std::span<const uint8_t> image) : plain(image) {
-    std::memcpy(bank.data(), image.data(), std::min<size_t>(image.size(), Bank::kSize));
+    // An empty image may have no bytes at all to copy from.
+    std::copy_n(image.begin(), std::min<size_t>(image.size(), Bank::kSize), bank.data());
     bank.setExtent(static_cast<uint32_t>(image.size()));
   }
 

@@ -94,6 +94,8 @@ TEST(ImagePacker, RefusesWhatItCannotPack) {
   EXPECT_NE(twice.error.find("packed already"), std::string::npos);
   std::vector<uint8_t> shortFile(plain.begin(), plain.begin() + 0x100);
   EXPECT_FALSE(packImage(shortFile, method("lzw1")).ok());
+  EXPECT_NE(packImage({}, method("dict")).error.find("shorter than a sequence header"),
+            std::string::npos);  // an empty file: no bytes to copy from
   EXPECT_FALSE(packImage(plain, method("dict", 11)).ok());
   std::string why;
   EXPECT_FALSE(parsePackMethod("runs,zip", why));
