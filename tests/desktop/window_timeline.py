@@ -93,12 +93,12 @@ def main():
             starts.append((play["start_us"] / 1e6, name))
     if not titles:
         raise SystemExit("no title change seen")
-    # The first change seen is the first start whose name follows the one xprop found first.
+    # The changes seen are the plays from the one whose file the first change names on; the
+    # first start from which every change seen names the file that played then.
     names = [name for _, name in starts]
-    first = next((i for i in range(1, len(starts))
-                  if names[i] == titles[0][1] and (len(titles) < 2 or
-                                                   (i + 1 < len(names) and names[i + 1] == titles[1][1]))),
-                 None)
+    seen = [name for _, name in titles]
+    first = next((i for i in range(len(starts))
+                  if names[i:i + len(seen)] == seen[:len(starts) - i]), None)
     if first is None:
         raise SystemExit("the window's plays do not follow the headless ones")
     rows = []
