@@ -43,10 +43,10 @@ if [ "${2:-}" = "--host" ]; then
   first_record "window, default scale, sound" 
   "$build/tests/make_desktop_fixture" "$work/DESK.SEQ"
   "$build/tests/make_desktop_fixture" "$work/KEYS.SEQ" keywait
-  share() {  # NAME ARGUMENTS...: $seconds of the player in the window after 3 s of start
+  share() {  # NAME ARGUMENTS...: $span (default $seconds) of the player after 3 s of start
     local name=$1
     shift
-    printf '%-32s %s\n' "$name" "$(python3 "$here/processor_share.py" 3 "$seconds" -- \
+    printf '%-32s %s\n' "$name" "$(python3 "$here/processor_share.py" 3 "${span:-$seconds}" -- \
       "$build/src/projector" --mute "$@")"
   }
   echo "== processor share while pacing, over $seconds s after the first 3, and peak memory"
@@ -55,7 +55,7 @@ if [ "${2:-}" = "--host" ]; then
     share "built-in show, $scale" $size --dir "$show"
     share "the tour (DEMO.SHW), $scale" $size --dir "$show" --script "$show/DEMO.SHW"
   done
-  share "a pause, scale 3" --scale 3 --play "$work/DESK.SEQ"
+  span=15 share "a pause, scale 3" --scale 3 --play "$work/DESK.SEQ"  # its show lasts 20 s
   share "a wait for a key, scale 3" --scale 3 --play "$work/KEYS.SEQ"
   exit 0
 fi
