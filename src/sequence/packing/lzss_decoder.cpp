@@ -41,10 +41,14 @@ void unrollRing(const LzWindow& window, uint8_t* history) {
   history[kRing - 1] = window.ring[0];
 }
 
+// The last kRing bytes of the history back into the ring: history[h] goes to ring position
+// (h + 1) & 0xFFF, so they fill the ring from that position of the first of them to its end,
+// and then from 0 on.
 void rollRing(LzWindow& window, const uint8_t* history, uint32_t end) {
-  for (uint32_t h = end - kRing; h < end; ++h) {
-    window.ring[(h + 1) & LzWindow::kMask] = history[h];
-  }
+  const uint32_t first = end - kRing;
+  const uint32_t at = (first + 1) & LzWindow::kMask;
+  std::memcpy(window.ring.data() + at, history + first, kRing - at);
+  std::memcpy(window.ring.data(), history + first + (kRing - at), at);
   window.writePosition = static_cast<uint16_t>((end + 1) & LzWindow::kMask);
 }
 
