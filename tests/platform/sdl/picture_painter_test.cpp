@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace projector {
@@ -97,6 +98,78 @@ TEST(PicturePainter, WritesNothingWhenThePlaceDoesNotFitTheTarget) {
   EXPECT_EQ(painter.paint(picture, {0, 0, 640, 480}, target), OutputRect{});
   EXPECT_EQ(out.front(), kUntouched);
   EXPECT_EQ(out.back(), kUntouched);
+}
+
+// What the window shows after painting only the changed parts, change after change, is what
+// painting the whole page shows: no change is missed, whatever its shape.
+TEST(PicturePainter, PaintingTheChangedPartsGivesTheWholePicture) {
+  std::mt19937 random(7);
+  const auto below = [&random](int n) { return static_cast<int>(random() % n); };
+  PlanarDisplay display;
+  for (int c = 0; c < 16; ++c) display.setPaletteRegister(c, static_cast<uint8_t>(c));
+  const auto write = [&display](int plane, int row, int column, uint8_t value) {
+    display.setPlaneByte(plane, static_cast<uint16_t>(row * kBytesPerRow + column), value);
+  };
+  for (int row = 0; row < 480; ++row)
+    for (int column = 0; column < kBytesPerRow; ++column)
+      for (int k = 0; k < 4; ++k) write(k, row, column, static_cast<uint8_t>(row * 7 + column * k));
+
+  std::array<uint32_t, 16> colours{};
+  for (uint32_t c = 0; c < 16; ++c) colours[c] = 0x00010203u * (c + 1);
+  constexpr int kWidth = 1280, kHeight = 960;
+  const auto painter = [&colours] {
+    PicturePainter p;
+    p.setColours(colours);
+    p.layOut(480, {0, 0, kWidth, kHeight});
+    return p;
+  };
+  std::vector<uint32_t> shown(kWidth * kHeight), whole(kWidth * kHeight);
+  const PixelTarget shownTarget{reinterpret_cast<uint8_t*>(shown.data()), kWidth * 4, kWidth,
+                                kHeight};
+  const PixelTarget wholeTarget{reinterpret_cast<uint8_t*>(whole.data()), kWidth * 4, kWidth,
+                                kHeight};
+  PagePicture picture;
+  PicturePainter incremental = painter();
+  for (const PageRect& part : picture.take(display, DisplayKind::Vga))
+    incremental.paint(picture, part, shownTarget);
+
+  for (int step = 0; step < 40; ++step) {
+    SCOPED_TRACE(step);
+    // A few changes of the kinds a show makes: blocks, outlines, scattered bytes.
+    for (int change = below(4); change >= 0; --change) {
+      const int top = below(470), left = below(kBytesPerRow - 2);
+      const int height = 1 + below(480 - top), width = 1 + below(kBytesPerRow - left);
+      const auto value = static_cast<uint8_t>(random());
+      const int plane = below(4);
+      switch (below(3)) {
+        case 0:
+          for (int row = top; row < top + height; ++row)
+            for (int column = left; column < left + width; ++column)
+              write(plane, row, column, value);
+          break;
+        case 1:
+          for (int column = left; column < left + width; ++column) {
+            write(plane, top, column, value);
+            write(plane, top + height - 1, column, value);
+          }
+          for (int row = top; row < top + height; ++row) {
+            write(plane, row, left, value);
+            write(plane, row, left + width - 1, value);
+          }
+          break;
+        default:
+          for (int n = 0; n < 40; ++n) write(below(4), below(480), below(kBytesPerRow), value);
+          break;
+      }
+    }
+    for (const PageRect& part : picture.take(display, DisplayKind::Vga))
+      incremental.paint(picture, part, shownTarget);
+    PagePicture fresh;
+    PicturePainter full = painter();
+    for (const PageRect& part : fresh.take(display, DisplayKind::Vga))
+      full.paint(fresh, part, wholeTarget);
+    ASSERT_TRUE(shown == whole);
+  }
 }
 
 }  // namespace
