@@ -28,6 +28,8 @@ def main():
     time.sleep(warmup)
     first, first_at = used(), time.monotonic()
     time.sleep(seconds)
+    if player.poll() is not None:
+        raise SystemExit("the player ended before the %g s were measured" % seconds)
     last, last_at = used(), time.monotonic()
     player.send_signal(signal.SIGTERM)
     _, _, usage = os.wait4(player.pid, 0)
