@@ -23,6 +23,10 @@ constexpr int kKeyFrameSeconds = 5;
 // frames are twice the size of 4:2:0 ones, so they get fewer.
 constexpr unsigned kMostEncoderThreads = 8;
 constexpr unsigned kMostRgbEncoderThreads = 5;
+// libvpx codes one frame at a time, its threads splitting the rows: on this machine two were
+// as fast as four or eight for the demo show (22 s against 23-28 s at 1280 x 960), with less
+// processor time and memory; more threads only wait for each other.
+constexpr unsigned kMostVp9EncoderThreads = 2;
 constexpr int64_t kAudioBitRate = 128000;
 constexpr int kDefaultAudioFrame = 1024;  // for encoders that take any length (PCM)
 // x264: the fastest preset that still codes still pictures well; these flat, sharp-edged
@@ -123,8 +127,9 @@ void FfmpegVideoWriter::openVideo(const ExportSettings& settings, const VideoCod
   video_->framerate = {static_cast<int>(fps_), 1};
   video_->gop_size = static_cast<int>(fps_) * kKeyFrameSeconds;
   video_->pix_fmt = rgb ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_YUV420P;
-  video_->thread_count =
-      static_cast<int>(std::min(threads, rgb ? kMostRgbEncoderThreads : kMostEncoderThreads));
+  video_->thread_count = static_cast<int>(
+      std::min(threads, !x264 ? kMostVp9EncoderThreads
+                              : (rgb ? kMostRgbEncoderThreads : kMostEncoderThreads)));
   if (!rgb) {
     video_->color_range = AVCOL_RANGE_MPEG;
     video_->colorspace = AVCOL_SPC_SMPTE170M;
