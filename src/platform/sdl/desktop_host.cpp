@@ -281,30 +281,22 @@ class SdlDesktopHost : public DesktopHost,
 
   // Sleeps until host time `until` at the latest, and sooner when the page waits to be shown at
   // the next refresh or the title's note is due to go. Between those points the host does
-  // nothing: it sleeps in the window system's event wait, which a window event (a key, the
-  // close button, an exposure) ends at once, and takes the events then.
+  // nothing but look at the window's events (a key, the close button, an exposure) every
+  // kEventLookMicros; the caller takes them and presents when it is woken.
+  //
+  // The window system's own event wait is not used: while it waits, every event it queues sends
+  // a wake-up message to the window over a second connection, unsynchronised with the first, so
+  // a run ended by a key or the close button could destroy the window before the server had the
+  // message, and the window system's error for it then ended the program with status 1.
   void rest(uint64_t until) {
     const uint64_t now = time_.nowMicros();
     uint64_t wake = schedule_.wakeAt(now, until, display_ != nullptr && engineRan_);
     if (noticeUntil_ != 0) wake = std::min(wake, std::max(noticeUntil_, now));
     if (wake <= now) return;
-    // A short sleep is a plain sleep on the clock: the events wait for the next refresh's
-    // look, and the event wait costs several calls to the window system where a sleep costs
-    // one. The event wait also counts whole milliseconds and may end up to one late, so the last
-    // stretch before a deadline is always slept that way, which ends on time.
-    constexpr uint64_t kPlainSleepMicros = 40000;
-    // A stop signal does not end the event wait (SDL waits on for the rest of its time), so a
-    // wait with no deadline near wakes this often to look for one.
-    constexpr uint64_t kLongestEventWaitMicros = 200000;
-    if (wake - now < kPlainSleepMicros) {
-      time_.sleepUntil(wake);
-      return;
-    }
-    const uint64_t room = std::min(wake - now - 2000, kLongestEventWaitMicros);
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(room / 1000)) == 0) return;
-    take(event);
-    takeEvents();
+    // A plain sleep on the clock ends on time, so the last stretch before a deadline is exact.
+    constexpr uint64_t kEventLookMicros = 40000;
+    time_.sleepUntil(std::min(wake, now + kEventLookMicros));
+    if (wake - now > kEventLookMicros) takeEvents();
   }
 
   void takeEvents() {
