@@ -281,8 +281,8 @@ class SdlDesktopHost : public DesktopHost,
 
   // Sleeps until host time `until` at the latest, and sooner when the page waits to be shown at
   // the next refresh or the title's note is due to go. Between those points the host does
-  // nothing but look at the window's events (a key, the close button, an exposure) every
-  // kEventLookMicros; the caller takes them and presents when it is woken.
+  // nothing: it wakes at least every kEventLookMicros, and the caller's service() then takes the
+  // window's events (a key, the close button, an exposure), a new refresh having begun.
   //
   // The window system's own event wait is not used: while it waits, every event it queues sends
   // a wake-up message to the window over a second connection, unsynchronised with the first, so
@@ -296,7 +296,6 @@ class SdlDesktopHost : public DesktopHost,
     // A plain sleep on the clock ends on time, so the last stretch before a deadline is exact.
     constexpr uint64_t kEventLookMicros = 40000;
     time_.sleepUntil(std::min(wake, now + kEventLookMicros));
-    if (wake - now > kEventLookMicros) takeEvents();
   }
 
   void takeEvents() {

@@ -31,8 +31,8 @@ class RefreshSchedule {
   // The room a present needs: twice what presents have cost lately, and a little more.
   uint64_t budgetMicros() const { return 2 * costMicros_ + 500; }
   // When a sleep from `now` to `due` must wake before it ends: at the next refresh when the
-  // page is still to be looked at (`pagePending`), else not before `due`. A sleep wakes for
-  // nothing else: the window's events wake it themselves.
+  // page is still to be looked at (`pagePending`), else not before `due`. The host wakes a long
+  // sleep for the window's events on its own.
   uint64_t wakeAt(uint64_t now, uint64_t due, bool pagePending) const;
 
  private:
